@@ -1,0 +1,28 @@
+// The demo host's drawing half: the fixed render state and one frame, free of
+// the window library so that a test can draw any frame in a context of its own.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <functional>
+
+// Seconds since the demo's clock started, read afresh at every call.
+using ReadClock = std::function<double()>;
+
+// The state every frame relies on: black clear colour and far clear depth,
+// depth test with writes, back faces culled, and the 90-degree perspective
+// on the projection matrix. Leaves the matrix mode at GL_PROJECTION.
+void setupRenderState();
+
+// The sponge's box, rows 48 to 583 from the bottom: the top 16 rows stay black
+// and the bottom 48 belong to the scroller. Only the box is set; the test is off.
+void setSpongeScissorBox();
+
+// Everything drawn in one frame, from the clear to the last line, short of
+// presenting it. The clock is read three times, once for each axis.
+//
+// State at the sponge's list: modelview at the camera, depth and scissor tests on.
+// State at the scroller: modelview at the identity, depth and scissor tests off,
+// polygon mode GL_LINE and colour green, both left by the list.
+// Leaves the depth test on again and the matrix mode at GL_MODELVIEW.
+void drawFrame(GLuint spongeList, const ReadClock& readClock);

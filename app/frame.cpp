@@ -1,0 +1,60 @@
+// The fixed render state and one frame's drawing.
+#include "app/demo.h"
+
+#include <GL/glu.h>
+
+#include <cmath>
+
+namespace {
+
+// An angle reduced to one turn in double precision before it narrows to float:
+// the same rotation, with a step that stays even however long the demo runs.
+float angleAt(double seconds, float degreesPerSecond)
+{
+    return float(std::fmod(seconds * degreesPerSecond, 360.0));
+}
+
+} // namespace
+
+void setupRenderState()
+{
+    glClearDepth(1.0);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDepthMask(GL_TRUE);
+    glMatrixMode(GL_PROJECTION);
+    // the aspect is a fixed 1.3333, not the window's; the near plane is 0.001 as a float
+    gluPerspective(90.0, 1.3333, double(0.001f), 500.0);
+}
+
+void setSpongeScissorBox()
+{
+    glScissor(0, 48, 800, 536);
+}
+
+void drawFrame(GLuint spongeList, const ReadClock& readClock)
+{
+    // the scissor test is off here, so the whole window clears
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+
+    // the eye 0.2 in front of the sponge's centre, inside its hollow cross,
+    // while the sponge turns about its centre
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -0.2f);
+    glRotatef(angleAt(readClock(), 30.0f), 1.0f, 0.0f, 0.0f);
+    glRotatef(angleAt(readClock(), 50.0f), 0.0f, 1.0f, 0.0f);
+    glRotatef(angleAt(readClock(), 40.0f), 0.0f, 0.0f, 1.0f);
+    glCallList(spongeList);
+    glPopMatrix();
+
+    // the scroller draws over the bottom strip, with neither depth nor scissor
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    // (the scroller's step and drawing go here)
+    glEnable(GL_DEPTH_TEST);
+}

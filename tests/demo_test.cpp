@@ -1,0 +1,146 @@
+// The real demo on a virtual X server: what it shows and how it ends.
+// GoogleTest goes first: Xlib defines macros, such as None, that clash with its names.
+#include <gtest/gtest.h>
+
+#include "x_session.h"
+
+#include <X11/keysym.h>
+
+#include <signal.h>
+
+namespace {
+
+struct DemoTest : ::testing::Test {
+    std::string folder;
+    VirtualScreen screen;
+    Display* x = nullptr;
+    pid_t demo = -1;
+
+    void SetUp() override
+    {
+        folder = makeScratchFolder();
+        screen = startVirtualScreen();
+        x = connectTo(screen.display);
+    }
+
+    void TearDown() override
+    {
+        if (demo > 0 && !waitForExit(demo, 0.0))
+            killAndReap(demo);
+        if (x)
+            XCloseDisplay(x);
+        stopVirtualScreen(screen);
+        removeFolder(folder);
+    }
+
+    // Starts the demo in the scratch folder, which holds no soundtrack, and
+    // waits for its window.
+    Window launch()
+    {
+        demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}});
+        const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", 20.0);
+        if (!window)
+            ADD_FAILURE() << "no window; the demo said: " << readFile(folder + "/stderr.txt");
+        return window.value_or(None);
+    }
+
+    // True once the sponge shows inside its box.
+    bool spongeShows()
+    {
+        return grabScreen(x).countGreen(0, 799, 48, 583) > 5000;
+    }
+
+    void expectExitsWithZero(double seconds)
+    {
+        const std::optional<int> status = waitForExit(demo, seconds);
+        ASSERT_TRUE(status.has_value()) << "still running after " << seconds << " s";
+        EXPECT_EQ(*status, 0);
+        demo = -1;
+    }
+
+    void expectStillRunning()
+    {
+        EXPECT_FALSE(waitForExit(demo, 1.0).has_value()) << "the demo ended";
+    }
+};
+
+TEST_F(DemoTest, OpensAnEightHundredBySixHundredWindowTitledLatticeSpin)
+{
+    const Window window = launch();
+    ASSERT_NE(window, Window(None));
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x, window, &attributes));
+    EXPECT_EQ(attributes.width, 800);
+    EXPECT_EQ(attributes.height, 600);
+    EXPECT_EQ(attributes.x, 0);
+    EXPECT_EQ(attributes.y, 0);
+}
+
+TEST_F(DemoTest, ShowsTheSpongeInsideItsBoxAndKeepsTheTopRowsBlack)
+{
+    ASSERT_NE(launch(), Window(None));
+    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
+    for (int look = 0; look < 3; ++look) {
+        const Image shown = grabScreen(x);
+        EXPECT_GT(shown.countGreen(0, 799, 48, 583), 5000);
+        EXPECT_EQ(shown.countGreen(0, 799, 584, 599), 0);
+        for (int row = 584; row < 600; ++row)
+            for (int col = 0; col < 800; col += 5)
+                ASSERT_TRUE(shown.isBlack(col, row)) << col << ", " << row;
+    }
+}
+
+// Escape ends the demo, with any modifier held; it runs with no soundtrack beside it.
+TEST_F(DemoTest, EscapeEndsItWithStatusZero)
+{
+    const KeySym modifiers[] = {NoSymbol, XK_Shift_L, XK_Control_L, XK_Alt_L};
+    for (KeySym modifier : modifiers) {
+        SCOPED_TRACE(modifier == NoSymbol ? "Escape alone" : XKeysymToString(modifier));
+        ASSERT_NE(launch(), Window(None));
+        ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
+        if (modifier != NoSymbol)
+            pressKey(x, modifier);
+        tapKey(x, XK_Escape);
+        if (modifier != NoSymbol)
+            releaseKey(x, modifier);
+        expectExitsWithZero(5.0);
+    }
+}
+
+TEST_F(DemoTest, CloseRequestEndsItWithStatusZero)
+{
+    const Window window = launch();
+    ASSERT_NE(window, Window(None));
+    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
+    sendCloseRequest(x, window);
+    expectExitsWithZero(5.0);
+}
+
+TEST_F(DemoTest, OtherKeysAndEscapesReleaseAreIgnored)
+{
+    const Window window = launch();
+    ASSERT_NE(window, Window(None));
+    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
+    const KeySym others[] = {XK_a, XK_q, XK_space, XK_Return, XK_F4, XK_BackSpace, XK_Shift_L};
+    for (KeySym key : others)
+        tapKey(x, key);
+    // a release of Escape with no press before it
+    sendKeyEvent(x, window, XK_Escape, false);
+    expectStillRunning();
+    EXPECT_TRUE(spongeShows());
+
+    tapKey(x, XK_Escape);
+    expectExitsWithZero(5.0);
+}
+
+TEST_F(DemoTest, WithNoDisplayItEndsAtOnceWithStatusZero)
+{
+    const std::optional<std::string> displays[] = {std::nullopt, std::string(":4242")};
+    for (const auto& display : displays) {
+        SCOPED_TRACE(display.value_or("DISPLAY unset"));
+        demo = startDemo({DEMO_BINARY, folder, display, writeSilentAudioConfig(folder), {}});
+        expectExitsWithZero(5.0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// Whole frames of the demo drawn at chosen clock readings in a real Mesa context.
+#include "app/demo.h"
+#include "gl_context.h"
+#include "sponge/sponge_list.h"
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct FrameTest : ::testing::Test {
+    GLuint spongeList = 0;
+
+    // the host's start-up, from the render state to the compiled sponge
+    void SetUp() override
+    {
+        ASSERT_TRUE(makeOffscreenContext());
+        setupRenderState();
+        setSpongeScissorBox();
+        CubeList cubes{{0.0f, 0.0f, 0.0f, 1.0f}};
+        for (int pass = 0; pass < 3; ++pass)
+            subdivideSponge(cubes);
+        spongeList = compileSpongeList(cubes);
+    }
+};
+
+// The clock as a test sees it: the given readings, one per call.
+ReadClock readings(std::vector<double> values)
+{
+    auto next = std::make_shared<std::size_t>(0);
+    return [values, next] { return values.at((*next)++); };
+}
+
+TEST_F(FrameTest, SpongeStaysInsideTheScissorBoxAndTheTopRowsStayBlack)
+{
+    const double times[] = {0.0, 0.7, 3.25, 11.0, 47.5};
+    for (double t : times) {
+        drawFrame(spongeList, readings({t, t, t}));
+        const Image pixels = readPixels();
+        EXPECT_GT(pixels.countGreen(0, 799, 48, 583), 5000) << "t = " << t;
+        EXPECT_EQ(pixels.countGreen(0, 799, 584, 599), 0) << "t = " << t;
+        // the bottom strip is the scroller's; it is blank in the first frames
+        EXPECT_EQ(pixels.countGreen(0, 799, 0, 47), 0) << "t = " << t;
+        for (int row = 584; row < 600; ++row)
+            for (int x = 0; x < 800; x += 7)
+                ASSERT_TRUE(pixels.isBlack(x, row)) << "t = " << t << " at " << x << ", " << row;
+    }
+}
+
+TEST_F(FrameTest, DifferentReadingsTurnTheSponge)
+{
+    drawFrame(spongeList, readings({1.0, 1.0, 1.0}));
+    const Image first = readPixels();
+    drawFrame(spongeList, readings({1.0, 1.0, 1.0}));
+    const Image again = readPixels();
+    drawFrame(spongeList, readings({1.0, 1.0, 1.2}));
+    const Image turned = readPixels();
+    EXPECT_EQ(first.rgb, again.rgb);
+    EXPECT_NE(first.rgb, turned.rgb);
+}
+
+// What the sponge's list finds when it is called: the clock is read for the
+// last axis right before the list runs, so the third reading sees that state.
+TEST_F(FrameTest, SpongeIsDrawnUnderTheCameraWithDepthAndScissorOn)
+{
+    struct Seen {
+        GLint matrixMode = 0, stackDepth = 0;
+        GLboolean depthTest = GL_FALSE, scissorTest = GL_FALSE;
+        std::array<float, 16> modelview{};
+    } seen;
+    int calls = 0;
+    const ReadClock clock = [&] {
+        if (++calls == 3) {
+            glGetIntegerv(GL_MATRIX_MODE, &seen.matrixMode);
+            glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &seen.stackDepth);
+            seen.depthTest = glIsEnabled(GL_DEPTH_TEST);
+            seen.scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+            seen.modelview = currentMatrix(GL_MODELVIEW_MATRIX);
+        }
+        return 2.0;
+    };
+    drawFrame(spongeList, clock);
+
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(seen.matrixMode, GL_MODELVIEW);
+    EXPECT_EQ(seen.stackDepth, 2);
+    EXPECT_TRUE(seen.depthTest);
+    EXPECT_TRUE(seen.scissorTest);
+
+    // by then: the camera offset, then 60 degrees about x and 100 about y
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -0.2f);
+    glRotatef(60.0f, 1.0f, 0.0f, 0.0f);
+    glRotatef(100.0f, 0.0f, 1.0f, 0.0f);
+    const auto expected = currentMatrix(GL_MODELVIEW_MATRIX);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(seen.modelview[i], expected[i], 1e-6) << i;
+}
+
+TEST_F(FrameTest, FirstFrameLeavesTheStateTheScrollerAndNextFrameRelyOn)
+{
+    drawFrame(spongeList, readings({0.01, 0.02, 0.03}));
+
+    GLint matrixMode = 0, stackDepth = 0, depthFunc = 0, cullFace = 0, frontFace = 0;
+    GLint polygonMode[2] = {}, scissorBox[4] = {};
+    GLfloat colour[4] = {}, clearColour[4] = {1, 1, 1, 1}, clearDepth = 0, lineWidth = 0;
+    GLboolean depthMask = GL_FALSE;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+
+    EXPECT_EQ(matrixMode, GL_MODELVIEW);
+    EXPECT_EQ(stackDepth, 1);
+    const std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_EQ(currentMatrix(GL_MODELVIEW_MATRIX), identity);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(cullFace, GL_BACK);
+    EXPECT_EQ(frontFace, GL_CCW);
+    EXPECT_EQ(depthFunc, GL_LESS);
+    EXPECT_TRUE(depthMask);
+    EXPECT_EQ(polygonMode[0], GL_LINE);
+    EXPECT_EQ(polygonMode[1], GL_LINE);
+    EXPECT_EQ(colour[0], 0.0f);
+    EXPECT_EQ(colour[1], 1.0f);
+    EXPECT_EQ(colour[2], 0.0f);
+    EXPECT_EQ(lineWidth, 1.0f);
+    EXPECT_EQ(std::vector<GLint>(scissorBox, scissorBox + 4), (std::vector<GLint>{0, 48, 800, 536}));
+    EXPECT_EQ(std::vector<GLfloat>(clearColour, clearColour + 4), (std::vector<GLfloat>{0, 0, 0, 0}));
+    EXPECT_EQ(clearDepth, 1.0f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // the projection: 90 degrees, the fixed aspect 1.3333, near 0.001, far 500
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(90.0, 1.3333, 0.0010000000474974513, 500.0);
+    const auto expected = currentMatrix(GL_PROJECTION_MATRIX);
+    glPopMatrix();
+    EXPECT_EQ(currentMatrix(GL_PROJECTION_MATRIX), expected);
+}
+
+} // namespace
