@@ -1,0 +1,165 @@
+// Runs the soundtrack tool and checks the file the demo loops: format, length, level, seam and repeatability.
+#include "tools/anthem/anthem.h"
+
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What libvorbisfile makes of a file, in floats so that nothing is clamped
+// on the way: an overshoot past full scale stays visible.
+struct Decoded {
+    int channels = 0;
+    long rate = 0;
+    ogg_int64_t reportedFrames = -1; // from the stream's last granule position
+    std::vector<std::vector<float>> sides;
+};
+
+Decoded decode(const fs::path& path)
+{
+    Decoded decoded;
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0)
+        return decoded;
+    decoded.channels = ov_info(&file, -1)->channels;
+    decoded.rate = ov_info(&file, -1)->rate;
+    decoded.reportedFrames = ov_pcm_total(&file, -1);
+    decoded.sides.resize(std::size_t(decoded.channels));
+    float** pcm = nullptr;
+    int section = 0;
+    long count = 0;
+    while ((count = ov_read_float(&file, &pcm, 4096, &section)) > 0)
+        for (std::size_t side = 0; side < decoded.sides.size(); ++side)
+            decoded.sides[side].insert(decoded.sides[side].end(), pcm[side], pcm[side] + count);
+    ov_clear(&file);
+    return decoded;
+}
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each test writes into a folder of its own and leaves nothing behind.
+class AnthemTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() / ("anthem_tool_test_" + std::to_string(getpid()) + "_" + test->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs the tool into the folder; an empty path means it failed.
+    fs::path writeAnthem(const std::string& name) const
+    {
+        const fs::path out = folder / name;
+        const std::string command = std::string("'") + ANTHEM_TOOL + "' '" + out.string() + "'";
+        if (std::system(command.c_str()) != 0)
+            return {};
+        return out;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(AnthemTool, DecodesAsStereoOfExactlyTheLoopLength)
+{
+    const fs::path path = writeAnthem("anthem.ogg");
+    ASSERT_FALSE(path.empty());
+    const Decoded decoded = decode(path);
+
+    EXPECT_EQ(decoded.channels, 2);
+    EXPECT_EQ(decoded.rate, 44100);
+    // both what the stream claims and what actually comes out: a frame too
+    // many or too few is a stutter every time the loop comes round
+    EXPECT_EQ(decoded.reportedFrames, ogg_int64_t(anthem::kFrames));
+    ASSERT_EQ(decoded.sides.size(), 2u);
+    EXPECT_EQ(decoded.sides[0].size(), anthem::kFrames);
+    EXPECT_EQ(decoded.sides[1].size(), anthem::kFrames);
+
+    const double seconds = double(decoded.sides[0].size()) / 44100.0;
+    EXPECT_GE(seconds, 30.0);
+    EXPECT_LE(seconds, 60.0);
+    std::cout << "length: " << decoded.sides[0].size() << " frames, " << seconds << " s; file "
+              << fs::file_size(path) << " bytes\n";
+}
+
+TEST_F(AnthemTool, PeakStaysBelowFullScaleAfterDecoding)
+{
+    const fs::path path = writeAnthem("anthem.ogg");
+    ASSERT_FALSE(path.empty());
+    const Decoded decoded = decode(path);
+    ASSERT_EQ(decoded.sides.size(), 2u);
+
+    for (std::size_t side = 0; side < 2; ++side) {
+        float peak = 0.0f;
+        for (float sample : decoded.sides[side])
+            peak = std::max(peak, std::abs(sample));
+        EXPECT_LT(peak, 1.0f) << "side " << side << " clips";
+        // and it is music, not near-silence, on both sides
+        EXPECT_GT(peak, 0.25f) << "side " << side;
+        std::cout << "side " << side << " peak " << peak << "\n";
+    }
+}
+
+// A click is a step bigger than the music makes anywhere else. Checked per side:
+// from the last frame round to the first, against every step inside the piece
+// and against the steps within ten milliseconds either side of the seam.
+TEST_F(AnthemTool, LoopSeamIsNoRougherThanTheMusic)
+{
+    const fs::path path = writeAnthem("anthem.ogg");
+    ASSERT_FALSE(path.empty());
+    const Decoded decoded = decode(path);
+    ASSERT_EQ(decoded.sides.size(), 2u);
+
+    constexpr std::size_t kNear = 441; // ten milliseconds of frames
+    for (std::size_t side = 0; side < 2; ++side) {
+        const std::vector<float>& x = decoded.sides[side];
+        ASSERT_GT(x.size(), 2 * kNear);
+        float largestStep = 0.0f;
+        float largestNearSeam = 0.0f;
+        for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+            const float step = std::abs(x[i + 1] - x[i]);
+            largestStep = std::max(largestStep, step);
+            if (i < kNear || i + 1 >= x.size() - kNear)
+                largestNearSeam = std::max(largestNearSeam, step);
+        }
+        const float seam = std::abs(x.front() - x.back());
+        EXPECT_LE(seam, largestStep) << "side " << side;
+        EXPECT_LE(seam, largestNearSeam) << "side " << side;
+        std::cout << "side " << side << ": seam step " << seam << ", largest near the seam " << largestNearSeam
+                  << ", largest anywhere " << largestStep << "\n";
+    }
+}
+
+TEST_F(AnthemTool, TwoRunsWriteTheSameBytes)
+{
+    const fs::path first = writeAnthem("first.ogg");
+    const fs::path second = writeAnthem("second.ogg");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    const std::string bytes = readBytes(first);
+    EXPECT_GT(bytes.size(), 0u);
+    EXPECT_TRUE(bytes == readBytes(second)) << "the two files differ";
+}
+
+} // namespace
