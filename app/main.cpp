@@ -3,16 +3,60 @@
 #include "sponge/cube.h"
 #include "sponge/sponge_list.h"
 
+#include <AL/alc.h>
 #include <SFML/Audio.hpp>
 #include <SFML/Window.hpp>
 #include <X11/Xlib.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 namespace {
 
+// Set by Ctrl+C or a kill from a terminal. The demo then closes as on a close
+// request, so the window library puts the screen's mode back on the way out.
+volatile std::sig_atomic_t stopSignalled = 0;
+
+extern "C" void signalStop(int)
+{
+    stopSignalled = 1;
+}
+
+void closeOnStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = signalStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool isRegularFile(const char* path)
+{
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The audio library spins forever on a directory and blocks forever on a pipe,
+// so anything but a regular file counts as missing. With no audio device it
+// would keep a stream going that only fails, without end: the demo runs silent.
+void startSoundtrack(sf::Music& music)
+{
+    const bool audioDeviceOpen = alcGetCurrentContext() != nullptr;
+    if (!audioDeviceOpen || !isRegularFile("anthem.ogg"))
+        return;
+    music.openFromFile("anthem.ogg");
+    music.setLoop(true);
+    music.play();
+}
+
 // A close request or Escape closes the window; a resize moves the viewport and
-// nothing else. Every pending event is handled, also after a close.
+// nothing else. Every pending event is handled, also after a close. A stop
+// signal counts as a close request.
 void handleEvents(sf::Window& window)
 {
+    if (stopSignalled)
+        window.close();
     sf::Event event;
     while (window.pollEvent(event)) {
         if (event.type == sf::Event::Closed)
@@ -33,6 +77,8 @@ double elapsedSeconds(const sf::Clock& clock)
 
 int main()
 {
+    closeOnStopSignals();
+
     // The window library ends the process when it cannot reach a display; with
     // no display there is nothing to show, so the demo ends quietly instead.
     // The probe stays open while the window opens: a connection made right
@@ -53,9 +99,7 @@ int main()
 
     // the soundtrack loops in the background until shutdown; missing, the demo runs silent
     sf::Music music;
-    music.openFromFile("anthem.ogg");
-    music.setLoop(true);
-    music.play();
+    startSoundtrack(music);
 
     setSpongeScissorBox();
 

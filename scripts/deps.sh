@@ -4,7 +4,7 @@ set -eu
 
 packages="g++ cmake make pkg-config
   libsfml-dev libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  libx11-dev libxtst-dev libvorbis-dev libgtest-dev
+  libx11-dev libxtst-dev libopenal-dev libvorbis-dev libgtest-dev
   xvfb xdotool imagemagick valgrind"
 
 missing=""

@@ -4,19 +4,34 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstdlib>
+
+namespace {
+
+EGLDisplay display = EGL_NO_DISPLAY;
+EGLSurface surface = EGL_NO_SURFACE;
+EGLContext context = EGL_NO_CONTEXT;
+
+void releaseContext()
+{
+    if (context == EGL_NO_CONTEXT)
+        return;
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, context);
+    eglDestroySurface(display, surface);
+    context = EGL_NO_CONTEXT;
+    surface = EGL_NO_SURFACE;
+}
+
+} // namespace
+
 bool makeOffscreenContext()
 {
     // each call starts afresh, so every test finds the default state
-    static EGLDisplay display = EGL_NO_DISPLAY;
-    static EGLSurface surface = EGL_NO_SURFACE;
-    static EGLContext context = EGL_NO_CONTEXT;
-    if (context != EGL_NO_CONTEXT) {
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(display, context);
-        eglDestroySurface(display, surface);
-        context = EGL_NO_CONTEXT;
-        surface = EGL_NO_SURFACE;
-    }
+    releaseContext();
+    // the last context goes at exit, display lists and all, so leak checkers see only real leaks
+    if (display == EGL_NO_DISPLAY)
+        std::atexit(releaseContext);
 
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
