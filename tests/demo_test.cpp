@@ -1,68 +1,9 @@
 // The real demo on a virtual X server: what it shows and how it ends.
-// GoogleTest goes first: Xlib defines macros, such as None, that clash with its names.
-#include <gtest/gtest.h>
-
-#include "x_session.h"
+#include "demo_fixture.h"
 
 #include <X11/keysym.h>
 
-#include <signal.h>
-
 namespace {
-
-struct DemoTest : ::testing::Test {
-    std::string folder;
-    VirtualScreen screen;
-    Display* x = nullptr;
-    pid_t demo = -1;
-
-    void SetUp() override
-    {
-        folder = makeScratchFolder();
-        screen = startVirtualScreen();
-        x = connectTo(screen.display);
-    }
-
-    void TearDown() override
-    {
-        if (demo > 0 && !waitForExit(demo, 0.0))
-            killAndReap(demo);
-        if (x)
-            XCloseDisplay(x);
-        stopVirtualScreen(screen);
-        removeFolder(folder);
-    }
-
-    // Starts the demo in the scratch folder, which holds no soundtrack, and
-    // waits for its window.
-    Window launch()
-    {
-        demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}});
-        const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", 20.0);
-        if (!window)
-            ADD_FAILURE() << "no window; the demo said: " << readFile(folder + "/stderr.txt");
-        return window.value_or(None);
-    }
-
-    // True once the sponge shows inside its box.
-    bool spongeShows()
-    {
-        return grabScreen(x).countGreen(0, 799, 48, 583) > 5000;
-    }
-
-    void expectExitsWithZero(double seconds)
-    {
-        const std::optional<int> status = waitForExit(demo, seconds);
-        ASSERT_TRUE(status.has_value()) << "still running after " << seconds << " s";
-        EXPECT_EQ(*status, 0);
-        demo = -1;
-    }
-
-    void expectStillRunning()
-    {
-        EXPECT_FALSE(waitForExit(demo, 1.0).has_value()) << "the demo ended";
-    }
-};
 
 TEST_F(DemoTest, OpensAnEightHundredBySixHundredWindowTitledLatticeSpin)
 {

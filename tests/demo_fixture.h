@@ -1,0 +1,68 @@
+// A test that runs the real demo on its own virtual X server and watches it.
+#pragma once
+
+// GoogleTest goes first: Xlib defines macros, such as None, that clash with its names.
+#include <gtest/gtest.h>
+
+#include "x_session.h"
+
+struct DemoTest : ::testing::Test {
+    std::string folder;
+    VirtualScreen screen;
+    Display* x = nullptr;
+    pid_t demo = -1;
+
+    void SetUp() override
+    {
+        folder = makeScratchFolder();
+        screen = startVirtualScreen();
+        x = connectTo(screen.display);
+    }
+
+    void TearDown() override
+    {
+        if (demo > 0 && !waitForExit(demo, 0.0))
+            killAndReap(demo);
+        if (x)
+            XCloseDisplay(x);
+        stopVirtualScreen(screen);
+        removeFolder(folder);
+    }
+
+    // Starts the demo in the scratch folder, which holds no soundtrack unless
+    // the test put one there, playing into the null audio device, and waits for its window.
+    Window launch()
+    {
+        return launchWithAudio(writeSilentAudioConfig(folder));
+    }
+
+    // The same with the OpenAL Soft configuration given; with none, the sound
+    // library looks for a real device, and on a machine without one finds none.
+    Window launchWithAudio(std::optional<std::string> audioConfig)
+    {
+        demo = startDemo({DEMO_BINARY, folder, screen.display, audioConfig, {}});
+        const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", 20.0);
+        if (!window)
+            ADD_FAILURE() << "no window; the demo said: " << readFile(folder + "/stderr.txt");
+        return window.value_or(None);
+    }
+
+    // True once the sponge shows inside its box.
+    bool spongeShows()
+    {
+        return grabScreen(x).countGreen(0, 799, 48, 583) > 5000;
+    }
+
+    void expectExitsWithZero(double seconds)
+    {
+        const std::optional<int> status = waitForExit(demo, seconds);
+        ASSERT_TRUE(status.has_value()) << "still running after " << seconds << " s";
+        EXPECT_EQ(*status, 0);
+        demo = -1;
+    }
+
+    void expectStillRunning()
+    {
+        EXPECT_FALSE(waitForExit(demo, 1.0).has_value()) << "the demo ended";
+    }
+};
