@@ -2,6 +2,8 @@
 // the window library so that a test can draw any frame in a context of its own.
 #pragma once
 
+#include "scroller/scroller.h"
+
 #include <GL/gl.h>
 
 #include <functional>
@@ -19,10 +21,11 @@ void setupRenderState();
 void setSpongeScissorBox();
 
 // Everything drawn in one frame, from the clear to the last line, short of
-// presenting it. The clock is read three times, once for each axis.
+// presenting it. The clock is read three times, once for each axis; the
+// scroller moves one step whatever the time.
 //
 // State at the sponge's list: modelview at the camera, depth and scissor tests on.
 // State at the scroller: modelview at the identity, depth and scissor tests off,
 // polygon mode GL_LINE and colour green, both left by the list.
 // Leaves the depth test on again and the matrix mode at GL_MODELVIEW.
-void drawFrame(GLuint spongeList, const ReadClock& readClock);
+void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock);

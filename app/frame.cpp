@@ -34,7 +34,7 @@ void setSpongeScissorBox()
     glScissor(0, 48, 800, 536);
 }
 
-void drawFrame(GLuint spongeList, const ReadClock& readClock)
+void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock)
 {
     // the scissor test is off here, so the whole window clears
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -55,6 +55,7 @@ void drawFrame(GLuint spongeList, const ReadClock& readClock)
     // the scroller draws over the bottom strip, with neither depth nor scissor
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    // (the scroller's step and drawing go here)
+    stepScroller(scroller);
+    drawScroller(scroller);
     glEnable(GL_DEPTH_TEST);
 }

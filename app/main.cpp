@@ -1,5 +1,6 @@
 // Lattice_Spin: start-up, the frame loop and shutdown.
 #include "app/demo.h"
+#include "app/message.h"
 #include "sponge/cube.h"
 #include "sponge/sponge_list.h"
 
@@ -111,7 +112,8 @@ int main()
     subdivideSponge(cubes);
     const GLuint spongeList = compileSpongeList(cubes);
 
-    // (the scroller is made here)
+    // the scroller, at the start of its first pass
+    Scroller scroller = makeScroller(scrollerMessage);
 
     const ReadClock readClock = [&clock] { return elapsedSeconds(clock); };
     while (window.isOpen()) {
@@ -119,11 +121,11 @@ int main()
         // a closed window has no context left to draw into; the loop ends at its next test
         if (!window.isOpen())
             continue;
-        drawFrame(spongeList, readClock);
+        drawFrame(spongeList, scroller, readClock);
         window.display();
     }
 
-    // Shutdown runs in reverse order of creation as the scope ends: the cube
-    // list, the music, then the window, whose context takes the display list along.
+    // Shutdown runs in reverse order of creation as the scope ends: the scroller,
+    // the cube list, the music, then the window, whose context takes the display list along.
     return 0;
 }

@@ -84,4 +84,49 @@ TEST_F(DemoTest, WithNoDisplayItEndsAtOnceWithStatusZero)
     }
 }
 
+// Once the leading blanks have passed, the text waves along the bottom strip,
+// below the sponge's box and no higher than row 43.
+TEST_F(DemoTest, ScrollerTextShowsInTheBottomStrip)
+{
+    ASSERT_NE(launch(), Window(None));
+    ASSERT_TRUE(waitUntil([&] { return grabScreen(x).countGreen(0, 799, 0, 47) > 0; }, 20.0));
+    for (int look = 0; look < 3; ++look) {
+        const Image shown = grabScreen(x);
+        EXPECT_GT(shown.countGreen(0, 799, 0, 43), 0);
+        EXPECT_EQ(shown.countGreen(0, 799, 44, 47), 0);
+    }
+}
+
+// Shrunk to 800 × 300, the window keeps the top left of the screen and the view
+// follows it: the text lands in the bottom 22 rows of the smaller window, and
+// the strip above them, still below the sponge's box, stays dark.
+TEST_F(DemoTest, ResizeMovesTheTextWithTheViewport)
+{
+    const Window window = launch();
+    ASSERT_NE(window, Window(None));
+    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
+    resizeWindow(x, window, 800, 300);
+    XWindowAttributes attributes;
+    ASSERT_TRUE(waitUntil(
+        [&] { return XGetWindowAttributes(x, window, &attributes) && attributes.height == 300; }, 5.0));
+
+    // Frames drawn before the demo has seen the resize still use the whole
+    // 600-row view, which puts the text up to 43 rows into the window.
+    const int bottom = 600 - 300; // the window's bottom row, counted from the screen's bottom
+    auto textFollowedTheView = [&](const Image& shown) {
+        return shown.countGreen(0, 799, bottom, bottom + 22) > 0 &&
+               shown.countGreen(0, 799, bottom + 23, bottom + 47) == 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return textFollowedTheView(grabScreen(x)); }, 20.0));
+    for (int look = 0; look < 3; ++look) {
+        const Image shown = grabScreen(x);
+        EXPECT_TRUE(textFollowedTheView(shown));
+        EXPECT_GT(shown.countGreen(0, 799, bottom + 48, 599), 5000) << "no sponge above the strip";
+        EXPECT_EQ(shown.countGreen(0, 799, 0, bottom - 1), 0) << "green below the window";
+    }
+    expectStillRunning();
+    tapKey(x, XK_Escape);
+    expectExitsWithZero(5.0);
+}
+
 } // namespace

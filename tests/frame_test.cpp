@@ -1,11 +1,13 @@
 // Whole frames of the demo drawn at chosen clock readings in a real Mesa context.
 #include "app/demo.h"
+#include "app/message.h"
 #include "gl_context.h"
 #include "sponge/sponge_list.h"
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@ namespace {
 
 struct FrameTest : ::testing::Test {
     GLuint spongeList = 0;
+    Scroller scroller = makeScroller(scrollerMessage); // at the start of its first pass
 
     // the host's start-up, from the render state to the compiled sponge
     void SetUp() override
@@ -38,11 +41,11 @@ TEST_F(FrameTest, SpongeStaysInsideTheScissorBoxAndTheTopRowsStayBlack)
 {
     const double times[] = {0.0, 0.7, 3.25, 11.0, 47.5};
     for (double t : times) {
-        drawFrame(spongeList, readings({t, t, t}));
+        drawFrame(spongeList, scroller, readings({t, t, t}));
         const Image pixels = readPixels();
         EXPECT_GT(pixels.countGreen(0, 799, 48, 583), 5000) << "t = " << t;
         EXPECT_EQ(pixels.countGreen(0, 799, 584, 599), 0) << "t = " << t;
-        // the bottom strip is the scroller's; it is blank in the first frames
+        // the bottom strip is the scroller's; it is blank in the first frames of a pass
         EXPECT_EQ(pixels.countGreen(0, 799, 0, 47), 0) << "t = " << t;
         for (int row = 584; row < 600; ++row)
             for (int x = 0; x < 800; x += 7)
@@ -52,11 +55,11 @@ TEST_F(FrameTest, SpongeStaysInsideTheScissorBoxAndTheTopRowsStayBlack)
 
 TEST_F(FrameTest, DifferentReadingsTurnTheSponge)
 {
-    drawFrame(spongeList, readings({1.0, 1.0, 1.0}));
+    drawFrame(spongeList, scroller, readings({1.0, 1.0, 1.0}));
     const Image first = readPixels();
-    drawFrame(spongeList, readings({1.0, 1.0, 1.0}));
+    drawFrame(spongeList, scroller, readings({1.0, 1.0, 1.0}));
     const Image again = readPixels();
-    drawFrame(spongeList, readings({1.0, 1.0, 1.2}));
+    drawFrame(spongeList, scroller, readings({1.0, 1.0, 1.2}));
     const Image turned = readPixels();
     EXPECT_EQ(first.rgb, again.rgb);
     EXPECT_NE(first.rgb, turned.rgb);
@@ -82,7 +85,7 @@ TEST_F(FrameTest, SpongeIsDrawnUnderTheCameraWithDepthAndScissorOn)
         }
         return 2.0;
     };
-    drawFrame(spongeList, clock);
+    drawFrame(spongeList, scroller, clock);
 
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(seen.matrixMode, GL_MODELVIEW);
@@ -103,7 +106,7 @@ TEST_F(FrameTest, SpongeIsDrawnUnderTheCameraWithDepthAndScissorOn)
 
 TEST_F(FrameTest, FirstFrameLeavesTheStateTheScrollerAndNextFrameRelyOn)
 {
-    drawFrame(spongeList, readings({0.01, 0.02, 0.03}));
+    drawFrame(spongeList, scroller, readings({0.01, 0.02, 0.03}));
 
     GLint matrixMode = 0, stackDepth = 0, depthFunc = 0, cullFace = 0, frontFace = 0;
     GLint polygonMode[2] = {}, scissorBox[4] = {};
@@ -156,6 +159,50 @@ TEST_F(FrameTest, FirstFrameLeavesTheStateTheScrollerAndNextFrameRelyOn)
     const auto expected = currentMatrix(GL_PROJECTION_MATRIX);
     glPopMatrix();
     EXPECT_EQ(currentMatrix(GL_PROJECTION_MATRIX), expected);
+}
+
+// The very first frame in a fresh context, with text already in view: the
+// scroller draws in the green that the sponge's list has just left, not in the
+// context's initial white.
+TEST_F(FrameTest, ScrollerIsGreenFromTheFirstFrame)
+{
+    scroller.offset = -40.0f;
+    drawFrame(spongeList, scroller, readings({0.5, 0.5, 0.5}));
+    const Image pixels = readPixels();
+
+    int lit = 0;
+    for (int row = 0; row < 48; ++row)
+        for (int x = 0; x < 800; ++x)
+            lit += !pixels.isBlack(x, row);
+    EXPECT_GT(pixels.countGreen(0, 799, 0, 47), 200);
+    EXPECT_EQ(lit, pixels.countGreen(0, 799, 0, 47));
+}
+
+// A hundred frames into a pass the first words are in view. The strip below
+// the sponge's box holds exactly what the scroller draws on its own: no
+// scissor clips it and nothing of the sponge reaches it.
+TEST_F(FrameTest, TextShowsWhollyInTheBottomStripBelowRow44)
+{
+    for (int frame = 1; frame < 100; ++frame)
+        stepScroller(scroller);
+    Scroller alone = scroller;
+    drawFrame(spongeList, scroller, readings({10.0, 10.0, 10.0}));
+    const Image frame = readPixels();
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+
+    // the same step and drawing in an empty window, in the state the frame gives it
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glLoadIdentity();
+    glColor3f(0.0f, 1.0f, 0.0f);
+    stepScroller(alone);
+    drawScroller(alone);
+    const Image own = readPixels();
+
+    EXPECT_GT(frame.countGreen(0, 799, 0, 47), 100);
+    EXPECT_LE(frame.highestGreenRow(0, 47), 43);
+    const std::size_t stripBytes = std::size_t(3) * 800 * 48;
+    EXPECT_TRUE(std::equal(frame.rgb.begin(), frame.rgb.begin() + stripBytes, own.rgb.begin()));
 }
 
 } // namespace

@@ -48,7 +48,8 @@ struct RotationTest : ::testing::Test {
         glRenderMode(GL_FEEDBACK);
         const double readings[3] = {xReading, yReading, zReading};
         int next = 0;
-        drawFrame(markers, [&] { return readings[next++]; });
+        Scroller scroller = makeScroller(""); // no text: only the markers come back
+        drawFrame(markers, scroller, [&] { return readings[next++]; });
         const GLint used = glRenderMode(GL_RENDER);
         EXPECT_EQ(used, 16) << "four points, each a token and x, y, z";
 

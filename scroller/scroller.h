@@ -1,0 +1,38 @@
+// The wave scroller: one line of text sliding right to left along the bottom strip, bobbing on a cosine.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct Scroller {
+    std::string text; // drawn as written; up-cased only while drawing
+    float offset;     // eye units; falls 0.1 a frame, back to 0 when a pass ends
+    float baseY;      // the wave's centre line, below the view axis once turned
+    float depth;      // both the characters' distance and their vertices' z
+};
+
+// A scroller at the start of its first pass.
+Scroller makeScroller(std::string message);
+
+// One frame's move to the left. The step is taken in double and stored back
+// as a float, which fixes the length of a pass to the frame.
+void stepScroller(Scroller& scroller);
+
+// Where character `index` stands across the view for the given offset: 1.618
+// units a character, character 0 at the centre when the offset is 0.
+float characterX(double offset, std::size_t index);
+
+// Characters draw only while they stand strictly inside ±20, a little wider
+// than the view, so they come and go wholly out of sight.
+bool inDrawBand(float x);
+
+// How many of a text's characters stand in the band, blanks included. A frame
+// that finds none ends the pass.
+std::size_t charactersInBand(double offset, std::size_t length);
+
+// Draws every character in the band and ends the pass when there is none.
+//
+// Needs the modelview matrix current at the identity, the host's projection,
+// and depth and scissor tests off. Sets no colour or line width: the text takes
+// the colour it finds. Leaves the matrix as it found it and changes no other state.
+void drawScroller(Scroller& scroller);
