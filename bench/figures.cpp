@@ -1,0 +1,36 @@
+// Medians and spreads of repeated measurements, and the rows of the printed table.
+#include "bench/figures.h"
+
+#include <algorithm>
+#include <cstdio>
+
+double millisecondsSince(BenchClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
+
+Spread spreadOf(std::vector<double> samples)
+{
+    Spread spread;
+    if (samples.empty())
+        return spread;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    spread.median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2.0;
+    spread.low = samples.front();
+    spread.high = samples.back();
+    spread.runs = int(n);
+    return spread;
+}
+
+void printColumns()
+{
+    std::printf("  %-52s %10s %10s %10s %5s\n", "", "median", "min", "max", "n");
+}
+
+void printRow(const char* label, const Spread& spread, int decimals)
+{
+    std::printf("  %-52s %10.*f %10.*f %10.*f %5d\n", label, decimals, spread.median, decimals, spread.low,
+                decimals, spread.high, spread.runs);
+    std::fflush(stdout);
+}

@@ -1,0 +1,25 @@
+// Medians and spreads of repeated measurements, and the rows of the printed table.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+using BenchClock = std::chrono::steady_clock;
+
+double millisecondsSince(BenchClock::time_point start);
+
+// The median of the runs, with the lowest and highest run as its spread.
+struct Spread {
+    double median = 0.0;
+    double low = 0.0;
+    double high = 0.0;
+    int runs = 0;
+};
+
+Spread spreadOf(std::vector<double> samples);
+
+// The column names of the rows below.
+void printColumns();
+
+// One figure: its label, then median, min and max, each with `decimals` places.
+void printRow(const char* label, const Spread& spread, int decimals);

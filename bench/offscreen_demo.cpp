@@ -1,0 +1,23 @@
+// The demo's start-up as the benchmark repeats it: offscreen context, render state, sponge.
+#include "bench/offscreen_demo.h"
+
+#include "app/demo.h"
+#include "gl_context.h"
+
+bool startOffscreenDemo()
+{
+    if (!makeOffscreenContext())
+        return false;
+    setupRenderState();
+    setSpongeScissorBox();
+    return true;
+}
+
+CubeList buildSponge(int levels)
+{
+    CubeList cubes;
+    cubes.push_back({0.0f, 0.0f, 0.0f, 1.0f});
+    for (int pass = 0; pass < levels; ++pass)
+        subdivideSponge(cubes);
+    return cubes;
+}

@@ -1,0 +1,17 @@
+// The parts of the benchmark, each measuring one thing and printing its rows.
+#pragma once
+
+// The demo's frame against the same sponge without its list, the list alone and the clear alone.
+void printFrameCost();
+
+// The sponge build, the list compile and the first frame, in a fresh context each run.
+void printStartUp();
+
+// The real demo on a virtual screen, from exec until its first frame shows.
+void printExecToFirstFrame();
+
+// The sponge build at levels 3 and 4, against taking each cube from the front of the list.
+void printGrowth();
+
+// Heap allocations while the demo's frame is drawn again and again.
+void printAllocations();
