@@ -53,6 +53,18 @@ struct DemoTest : ::testing::Test {
         return grabScreen(x).countGreen(0, 799, 48, 583) > 5000;
     }
 
+    // True when the scroller's text shows in the rows a view of this height gives it
+    // (up to 43 of every 600 rows, from the window's bottom) and in none of the rows
+    // above them that still lie below the sponge's box. The window keeps the top
+    // left of the screen, so its bottom row stands 600 - height rows up the screen.
+    static bool textFitsAViewOfHeight(const Image& shown, int height)
+    {
+        const int bottom = 600 - height;
+        const int textTop = bottom + 43 * height / 600;
+        return shown.countGreen(0, 799, bottom, textTop) > 0 &&
+               shown.countGreen(0, 799, textTop + 1, bottom + 47) == 0;
+    }
+
     void expectExitsWithZero(double seconds)
     {
         const std::optional<int> status = waitForExit(demo, seconds);

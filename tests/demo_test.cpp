@@ -113,14 +113,10 @@ TEST_F(DemoTest, ResizeMovesTheTextWithTheViewport)
     // Frames drawn before the demo has seen the resize still use the whole
     // 600-row view, which puts the text up to 43 rows into the window.
     const int bottom = 600 - 300; // the window's bottom row, counted from the screen's bottom
-    auto textFollowedTheView = [&](const Image& shown) {
-        return shown.countGreen(0, 799, bottom, bottom + 22) > 0 &&
-               shown.countGreen(0, 799, bottom + 23, bottom + 47) == 0;
-    };
-    ASSERT_TRUE(waitUntil([&] { return textFollowedTheView(grabScreen(x)); }, 20.0));
+    ASSERT_TRUE(waitUntil([&] { return textFitsAViewOfHeight(grabScreen(x), 300); }, 20.0));
     for (int look = 0; look < 3; ++look) {
         const Image shown = grabScreen(x);
-        EXPECT_TRUE(textFollowedTheView(shown));
+        EXPECT_TRUE(textFitsAViewOfHeight(shown, 300));
         EXPECT_GT(shown.countGreen(0, 799, bottom + 48, 599), 5000) << "no sponge above the strip";
         EXPECT_EQ(shown.countGreen(0, 799, 0, bottom - 1), 0) << "green below the window";
     }
