@@ -41,15 +41,6 @@ void subdivideByErasingFront(CubeList& cubes)
     }
 }
 
-CubeList buildByErasingFront(int levels)
-{
-    CubeList cubes;
-    cubes.push_back({0.0f, 0.0f, 0.0f, 1.0f});
-    for (int pass = 0; pass < levels; ++pass)
-        subdivideByErasingFront(cubes);
-    return cubes;
-}
-
 bool sameCubes(const CubeList& a, const CubeList& b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Cube)) == 0;
@@ -71,7 +62,7 @@ void printLevel(int levels)
         swapNs.push_back(nanosecondsPerCube(swapMs.back(), bySwap.size()));
 
         start = BenchClock::now();
-        byErasing = buildByErasingFront(levels);
+        byErasing = buildSponge(levels, subdivideByErasingFront);
         eraseMs.push_back(millisecondsSince(start));
         eraseNs.push_back(nanosecondsPerCube(eraseMs.back(), byErasing.size()));
     }

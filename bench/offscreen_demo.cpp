@@ -13,11 +13,11 @@ bool startOffscreenDemo()
     return true;
 }
 
-CubeList buildSponge(int levels)
+CubeList buildSponge(int levels, void (*subdivide)(CubeList&))
 {
     CubeList cubes;
     cubes.push_back({0.0f, 0.0f, 0.0f, 1.0f});
     for (int pass = 0; pass < levels; ++pass)
-        subdivideSponge(cubes);
+        subdivide(cubes);
     return cubes;
 }

@@ -7,5 +7,5 @@
 // the demo sets; false if no context could be made.
 bool startOffscreenDemo();
 
-// One cube of edge 1 at the origin, subdivided `levels` times.
-CubeList buildSponge(int levels);
+// One cube of edge 1 at the origin, subdivided `levels` times by the given pass.
+CubeList buildSponge(int levels, void (*subdivide)(CubeList&) = subdivideSponge);
