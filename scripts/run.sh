@@ -13,11 +13,12 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # Xvfb tells the display number it took once it is ready
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>display.txt 2>/dev/null &
+number="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$number" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-while [ ! -s display.txt ]; do sleep 0.1; done
-export DISPLAY=":$(cat display.txt)"
+trap 'kill $xvfb 2>/dev/null; rm -f "$number"' EXIT
+while [ ! -s "$number" ]; do sleep 0.1; done
+export DISPLAY=":$(cat "$number")"
 
 ./lattice_spin &
 demo=$!

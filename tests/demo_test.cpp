@@ -2,6 +2,7 @@
 #include "demo_fixture.h"
 
 #include <X11/keysym.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +30,21 @@ TEST_F(DemoTest, ShowsTheSpongeInsideItsBoxAndKeepsTheTopRowsBlack)
             for (int col = 0; col < 800; col += 5)
                 ASSERT_TRUE(shown.isBlack(col, row)) << col << ", " << row;
     }
+}
+
+// The clock drives the turn: half a second apart, the sponge stands differently.
+TEST_F(DemoTest, TheSpongeTurnsAsTimePasses)
+{
+    ASSERT_NE(launch(), Window(None));
+    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
+    const Image before = grabScreen(x);
+    usleep(500'000);
+    const Image after = grabScreen(x);
+    int changed = 0;
+    for (int row = 48; row <= 583; ++row)
+        for (int col = 0; col < 800; ++col)
+            changed += before.isGreen(col, row) != after.isGreen(col, row);
+    EXPECT_GT(changed, 5000);
 }
 
 // Escape ends the demo, with any modifier held; it runs with no soundtrack beside it.
