@@ -47,6 +47,19 @@ struct DemoTest : ::testing::Test {
         return window.value_or(None);
     }
 
+    // launch(), then a wait until the sponge shows; None if either fails.
+    Window launchShowingSponge()
+    {
+        const Window window = launch();
+        if (window == None)
+            return None;
+        if (!waitUntil([&] { return spongeShows(); }, 20.0)) {
+            ADD_FAILURE() << "the sponge never showed";
+            return None;
+        }
+        return window;
+    }
+
     // True once the sponge shows inside its box.
     bool spongeShows()
     {

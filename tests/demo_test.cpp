@@ -20,8 +20,7 @@ TEST_F(DemoTest, OpensAnEightHundredBySixHundredWindowTitledLatticeSpin)
 
 TEST_F(DemoTest, ShowsTheSpongeInsideItsBoxAndKeepsTheTopRowsBlack)
 {
-    ASSERT_NE(launch(), Window(None));
-    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
+    ASSERT_NE(launchShowingSponge(), Window(None));
     for (int look = 0; look < 3; ++look) {
         const Image shown = grabScreen(x);
         EXPECT_GT(shown.countGreen(0, 799, 48, 583), 5000);
@@ -35,8 +34,7 @@ TEST_F(DemoTest, ShowsTheSpongeInsideItsBoxAndKeepsTheTopRowsBlack)
 // The clock drives the turn: half a second apart, the sponge stands differently.
 TEST_F(DemoTest, TheSpongeTurnsAsTimePasses)
 {
-    ASSERT_NE(launch(), Window(None));
-    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
+    ASSERT_NE(launchShowingSponge(), Window(None));
     const Image before = grabScreen(x);
     usleep(500'000);
     const Image after = grabScreen(x);
@@ -53,8 +51,7 @@ TEST_F(DemoTest, EscapeEndsItWithStatusZero)
     const KeySym modifiers[] = {NoSymbol, XK_Shift_L, XK_Control_L, XK_Alt_L};
     for (KeySym modifier : modifiers) {
         SCOPED_TRACE(modifier == NoSymbol ? "Escape alone" : XKeysymToString(modifier));
-        ASSERT_NE(launch(), Window(None));
-        ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
+        ASSERT_NE(launchShowingSponge(), Window(None));
         if (modifier != NoSymbol)
             pressKey(x, modifier);
         tapKey(x, XK_Escape);
@@ -66,18 +63,16 @@ TEST_F(DemoTest, EscapeEndsItWithStatusZero)
 
 TEST_F(DemoTest, CloseRequestEndsItWithStatusZero)
 {
-    const Window window = launch();
+    const Window window = launchShowingSponge();
     ASSERT_NE(window, Window(None));
-    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
     sendCloseRequest(x, window);
     expectExitsWithZero(5.0);
 }
 
 TEST_F(DemoTest, OtherKeysAndEscapesReleaseAreIgnored)
 {
-    const Window window = launch();
+    const Window window = launchShowingSponge();
     ASSERT_NE(window, Window(None));
-    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
     const KeySym others[] = {XK_a, XK_q, XK_space, XK_Return, XK_F4, XK_BackSpace, XK_Shift_L};
     for (KeySym key : others)
         tapKey(x, key);
@@ -118,9 +113,8 @@ TEST_F(DemoTest, ScrollerTextShowsInTheBottomStrip)
 // the strip above them, still below the sponge's box, stays dark.
 TEST_F(DemoTest, ResizeMovesTheTextWithTheViewport)
 {
-    const Window window = launch();
+    const Window window = launchShowingSponge();
     ASSERT_NE(window, Window(None));
-    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
     resizeWindow(x, window, 800, 300);
     XWindowAttributes attributes;
     ASSERT_TRUE(waitUntil(

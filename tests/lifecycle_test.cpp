@@ -18,8 +18,7 @@ TEST_F(DemoTest, StopSignalsEndItLikeACloseRequest)
     } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
     for (const auto& stop : signals) {
         SCOPED_TRACE(stop.name);
-        ASSERT_NE(launch(), Window(None));
-        ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
+        ASSERT_NE(launchShowingSponge(), Window(None));
         kill(demo, stop.signal);
         expectExitsWithZero(5.0);
         EXPECT_FALSE(waitForWindow(x, "Lattice_Spin", 0.5).has_value());
@@ -30,9 +29,8 @@ TEST_F(DemoTest, StopSignalsEndItLikeACloseRequest)
 // every one is handled, the view ends at the last size, and Escape still works.
 TEST_F(DemoTest, AStormOfEventsIsHandledToTheLast)
 {
-    const Window window = launch();
+    const Window window = launchShowingSponge();
     ASSERT_NE(window, Window(None));
-    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
 
     const KeySym others[] = {XK_a, XK_Return, XK_space, XK_F1, XK_Tab, XK_Shift_L, XK_9, XK_Left};
     const unsigned sizes[][2] = {{640, 480}, {1, 1},     {800, 600}, {123, 45},  {799, 599}, {2, 600},
@@ -55,9 +53,8 @@ TEST_F(DemoTest, AStormOfEventsIsHandledToTheLast)
 // Shrunk to a single pixel, the demo goes on drawing; grown back, it shows the sponge again.
 TEST_F(DemoTest, ASinglePixelWindowKeepsItRunning)
 {
-    const Window window = launch();
+    const Window window = launchShowingSponge();
     ASSERT_NE(window, Window(None));
-    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
     resizeWindow(x, window, 1, 1);
     expectStillRunning();
     resizeWindow(x, window, 800, 600);
