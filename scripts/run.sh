@@ -5,7 +5,8 @@
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" "$root/build"
+cmake -S "$root" -B "$root/build" >/dev/null
+cmake --build "$root/build" -j "$(nproc)" --target lattice_spin anthem_ogg
 cd "$root/build"
 
 if [ -n "${DISPLAY:-}" ]; then
