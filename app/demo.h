@@ -20,9 +20,14 @@ void setupRenderState();
 // and the bottom 48 belong to the scroller. Only the box is set; the test is off.
 void setSpongeScissorBox();
 
+// The camera, pushed on the modelview matrix above the identity that the
+// matching glPopMatrix brings back: the eye 0.2 in front of the sponge's
+// centre, inside its hollow cross, and the sponge turned about x, y and z by
+// the clock, read once for each axis.
+void pushCamera(const ReadClock& readClock);
+
 // Everything drawn in one frame, from the clear to the last line, short of
-// presenting it. The clock is read three times, once for each axis; the
-// scroller moves one step whatever the time.
+// presenting it. The scroller moves one step whatever the time.
 //
 // State at the sponge's list: modelview at the camera, depth and scissor tests on.
 // State at the scroller: modelview at the identity, depth and scissor tests off,

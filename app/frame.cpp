@@ -34,14 +34,8 @@ void setSpongeScissorBox()
     glScissor(0, 48, 800, 536);
 }
 
-void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock)
+void pushCamera(const ReadClock& readClock)
 {
-    // the scissor test is off here, so the whole window clears
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-
-    // the eye 0.2 in front of the sponge's centre, inside its hollow cross,
-    // while the sponge turns about its centre
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glPushMatrix();
@@ -49,6 +43,15 @@ void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock
     glRotatef(angleAt(readClock(), 30.0f), 1.0f, 0.0f, 0.0f);
     glRotatef(angleAt(readClock(), 50.0f), 0.0f, 1.0f, 0.0f);
     glRotatef(angleAt(readClock(), 40.0f), 0.0f, 0.0f, 1.0f);
+}
+
+void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock)
+{
+    // the scissor test is off here, so the whole window clears
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+
+    pushCamera(readClock);
     glCallList(spongeList);
     glPopMatrix();
 

@@ -11,7 +11,6 @@
 
 #include <GL/gl.h>
 
-#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -35,35 +34,6 @@ struct Scene {
     ReadClock readClock;
 };
 
-// The angle as the demo's frame computes it: reduced to one turn in double precision.
-float angleAt(double seconds, float degreesPerSecond)
-{
-    return float(std::fmod(seconds * degreesPerSecond, 360.0));
-}
-
-// The demo's camera, call for call: the eye 0.2 in front of the centre, three turns.
-void pushCamera(double reading)
-{
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, -0.2f);
-    glRotatef(angleAt(reading, 30.0f), 1.0f, 0.0f, 0.0f);
-    glRotatef(angleAt(reading, 50.0f), 0.0f, 1.0f, 0.0f);
-    glRotatef(angleAt(reading, 40.0f), 0.0f, 0.0f, 1.0f);
-}
-
-// The list's contents issued one call at a time, every frame.
-void drawSpongeImmediate(const CubeList& cubes)
-{
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glColor3f(0.0f, 0.0f, 0.0f);
-    drawCubesInset(cubes);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glColor3f(0.0f, 1.0f, 0.0f);
-    drawCubesFull(cubes);
-}
-
 void drawDemoFrame(Scene& scene, Scroller& scroller)
 {
     drawFrame(scene.spongeList, scroller, scene.readClock);
@@ -74,8 +44,8 @@ void drawImmediateFrame(Scene& scene, Scroller& scroller)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
-    pushCamera(scene.reading);
-    drawSpongeImmediate(scene.cubes);
+    pushCamera(scene.readClock);
+    drawSpongePasses(scene.cubes);
     glPopMatrix();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -84,13 +54,12 @@ void drawImmediateFrame(Scene& scene, Scroller& scroller)
     glEnable(GL_DEPTH_TEST);
 }
 
-// The list under the same clear, scissor box and camera, with no clock reads
-// and nothing drawn after it.
+// The list under the same clear, scissor box and camera, with nothing drawn after it.
 void drawListAlone(Scene& scene, Scroller&)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
-    pushCamera(scene.reading);
+    pushCamera(scene.readClock);
     glCallList(scene.spongeList);
     glPopMatrix();
     glDisable(GL_SCISSOR_TEST);

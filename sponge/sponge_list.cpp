@@ -47,11 +47,8 @@ void drawCubesFull(const CubeList& cubes)
     drawCubesScaled(cubes, 1.0);
 }
 
-GLuint compileSpongeList(const CubeList& cubes)
+void drawSpongePasses(const CubeList& cubes)
 {
-    const GLuint list = glGenLists(1);
-    glNewList(list, GL_COMPILE);
-
     // occluder pass: filled black cores, invisible on the black clear colour
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColor3f(0.0f, 0.0f, 0.0f);
@@ -61,7 +58,13 @@ GLuint compileSpongeList(const CubeList& cubes)
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor3f(0.0f, 1.0f, 0.0f);
     drawCubesFull(cubes);
+}
 
+GLuint compileSpongeList(const CubeList& cubes)
+{
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    drawSpongePasses(cubes);
     glEndList();
     return list;
 }

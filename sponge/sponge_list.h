@@ -14,6 +14,10 @@ void drawCubesInset(const CubeList& cubes);
 // Each cube at its full edge: the outlines that show.
 void drawCubesFull(const CubeList& cubes);
 
+// Both passes, each after its polygon mode and colour: what the display list
+// records, issued directly. Leaves polygon mode GL_LINE and the colour green.
+void drawSpongePasses(const CubeList& cubes);
+
 // Records both passes into a new display list and returns its name; nothing is drawn.
 //
 // Each call of the list draws at the current matrix, which it leaves as it found it
