@@ -1,8 +1,8 @@
 // Runs the soundtrack tool and checks the file the demo loops: format, length, level, seam and repeatability.
 #include "tools/anthem/anthem.h"
+#include "tools/anthem/vorbis_file.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,35 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// What libvorbisfile makes of a file, in floats so that nothing is clamped
-// on the way: an overshoot past full scale stays visible.
-struct Decoded {
-    int channels = 0;
-    long rate = 0;
-    ogg_int64_t reportedFrames = -1; // from the stream's last granule position
-    std::vector<std::vector<float>> sides;
-};
-
-Decoded decode(const fs::path& path)
-{
-    Decoded decoded;
-    OggVorbis_File file;
-    if (ov_fopen(path.c_str(), &file) != 0)
-        return decoded;
-    decoded.channels = ov_info(&file, -1)->channels;
-    decoded.rate = ov_info(&file, -1)->rate;
-    decoded.reportedFrames = ov_pcm_total(&file, -1);
-    decoded.sides.resize(std::size_t(decoded.channels));
-    float** pcm = nullptr;
-    int section = 0;
-    long count = 0;
-    while ((count = ov_read_float(&file, &pcm, 4096, &section)) > 0)
-        for (std::size_t side = 0; side < decoded.sides.size(); ++side)
-            decoded.sides[side].insert(decoded.sides[side].end(), pcm[side], pcm[side] + count);
-    ov_clear(&file);
-    return decoded;
-}
 
 std::string readBytes(const fs::path& path)
 {
@@ -85,13 +56,13 @@ TEST_F(AnthemTool, DecodesAsStereoOfExactlyTheLoopLength)
 {
     const fs::path path = writeAnthem("anthem.ogg");
     ASSERT_FALSE(path.empty());
-    const Decoded decoded = decode(path);
+    const DecodedSound decoded = readOggVorbis(path);
 
     EXPECT_EQ(decoded.channels, 2);
     EXPECT_EQ(decoded.rate, 44100);
     // both what the stream claims and what actually comes out: a frame too
     // many or too few is a stutter every time the loop comes round
-    EXPECT_EQ(decoded.reportedFrames, ogg_int64_t(anthem::kFrames));
+    EXPECT_EQ(decoded.reportedFrames, (long long)(anthem::kFrames));
     ASSERT_EQ(decoded.sides.size(), 2u);
     EXPECT_EQ(decoded.sides[0].size(), anthem::kFrames);
     EXPECT_EQ(decoded.sides[1].size(), anthem::kFrames);
@@ -107,7 +78,7 @@ TEST_F(AnthemTool, PeakStaysBelowFullScaleAfterDecoding)
 {
     const fs::path path = writeAnthem("anthem.ogg");
     ASSERT_FALSE(path.empty());
-    const Decoded decoded = decode(path);
+    const DecodedSound decoded = readOggVorbis(path);
     ASSERT_EQ(decoded.sides.size(), 2u);
 
     for (std::size_t side = 0; side < 2; ++side) {
@@ -128,7 +99,7 @@ TEST_F(AnthemTool, LoopSeamIsNoRougherThanTheMusic)
 {
     const fs::path path = writeAnthem("anthem.ogg");
     ASSERT_FALSE(path.empty());
-    const Decoded decoded = decode(path);
+    const DecodedSound decoded = readOggVorbis(path);
     ASSERT_EQ(decoded.sides.size(), 2u);
 
     constexpr std::size_t kNear = 441; // ten milliseconds of frames

@@ -50,11 +50,18 @@ struct DemoTest : ::testing::Test {
     // launch(), then a wait until the sponge shows; None if either fails.
     Window launchShowingSponge()
     {
-        const Window window = launch();
+        return waitForSponge(launch());
+    }
+
+    // The window once the sponge shows in it; None if there is no window or
+    // the sponge never shows.
+    Window waitForSponge(Window window)
+    {
         if (window == None)
             return None;
         if (!waitUntil([&] { return spongeShows(); }, 20.0)) {
-            ADD_FAILURE() << "the sponge never showed";
+            ADD_FAILURE() << "the sponge never showed; the demo said: "
+                          << readFile(folder + "/stderr.txt").substr(0, 2000);
             return None;
         }
         return window;

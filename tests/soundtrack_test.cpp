@@ -1,10 +1,9 @@
 // The soundtrack as heard: the real demo plays into a wave file, loops, and shrugs off bad files.
 #include "demo_fixture.h"
+#include "tools/anthem/vorbis_file.h"
 
 #include <X11/keysym.h>
 #include <sys/stat.h>
-#include <vorbis/vorbisenc.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,34 +82,15 @@ Capture parseWave(const std::string& bytes)
     return capture;
 }
 
+// The sides of a decoded file, averaged.
 Samples decodeOgg(const std::string& path)
 {
-    Samples mono;
-    OggVorbis_File file;
-    if (ov_fopen(path.c_str(), &file) != 0)
-        return mono;
-    const int channels = ov_info(&file, -1)->channels;
-    float** pcm = nullptr;
-    int section = 0;
-    long count = 0;
-    while ((count = ov_read_float(&file, &pcm, 4096, &section)) > 0)
-        for (long i = 0; i < count; ++i) {
-            float sum = 0.0f;
-            for (int side = 0; side < channels; ++side)
-                sum += pcm[side][i];
-            mono.push_back(sum / float(channels));
-        }
-    ov_clear(&file);
+    const DecodedSound decoded = readOggVorbis(path);
+    Samples mono(decoded.channels > 0 ? decoded.sides[0].size() : 0, 0.0f);
+    for (const std::vector<float>& side : decoded.sides)
+        for (std::size_t i = 0; i < mono.size(); ++i)
+            mono[i] += side[i] / float(decoded.channels);
     return mono;
-}
-
-bool vorbisHeadersRead(const std::string& path)
-{
-    OggVorbis_File file;
-    if (ov_fopen(path.c_str(), &file) != 0)
-        return false;
-    ov_clear(&file);
-    return true;
 }
 
 void appendLittle(std::string& out, std::uint32_t value, int width)
@@ -140,62 +120,6 @@ std::string wavBytes(const Samples& mono)
         appendLittle(out, value, 2);
         appendLittle(out, value, 2);
     }
-    return out;
-}
-
-// Ogg Vorbis, stereo, the same on both sides; the end of the stream is marked
-// on the last page, so a decoder gives back exactly these frames.
-std::string oggBytes(const Samples& mono)
-{
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, 2, long(kRate), 0.5f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 7);
-
-    std::string out;
-    ogg_page page;
-    const auto append = [&out, &page] {
-        out.append(reinterpret_cast<const char*>(page.header), std::size_t(page.header_len));
-        out.append(reinterpret_cast<const char*>(page.body), std::size_t(page.body_len));
-    };
-    ogg_packet identification, comments, codebooks;
-    vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &codebooks);
-    ogg_stream_packetin(&stream, &identification);
-    ogg_stream_packetin(&stream, &comments);
-    ogg_stream_packetin(&stream, &codebooks);
-    while (ogg_stream_flush(&stream, &page))
-        append();
-
-    float** buffer = vorbis_analysis_buffer(&dsp, int(mono.size()));
-    std::copy(mono.begin(), mono.end(), buffer[0]);
-    std::copy(mono.begin(), mono.end(), buffer[1]);
-    vorbis_analysis_wrote(&dsp, int(mono.size()));
-    vorbis_analysis_wrote(&dsp, 0);
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        ogg_packet packet;
-        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-            ogg_stream_packetin(&stream, &packet);
-            while (ogg_stream_pageout(&stream, &page))
-                append();
-        }
-    }
-    while (ogg_stream_flush(&stream, &page))
-        append();
-
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
     return out;
 }
 
@@ -369,8 +293,7 @@ struct SoundtrackTest : DemoTest {
     // then ends it with Escape and reads what it played.
     void playAndCapture(double seconds, Capture& capture)
     {
-        ASSERT_NE(launchWithAudio(writeCaptureAudioConfig(folder)), Window(None));
-        ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0));
+        ASSERT_NE(waitForSponge(launchWithAudio(writeCaptureAudioConfig(folder))), Window(None));
         const auto played = [&] {
             std::error_code absent;
             const std::uintmax_t size = fs::file_size(capturePath(), absent);
@@ -418,7 +341,7 @@ TEST_F(SoundtrackTest, PlaysAnthemOggFromItsStart)
 TEST_F(SoundtrackTest, StartsAShortSoundtrackOverAgainAndAgain)
 {
     const std::string fixture = folder + "/anthem.ogg";
-    writeFile(fixture, oggBytes(toneBurst()));
+    writeOggVorbis(fixture, toneBurst(), toneBurst());
     const Samples decoded = decodeOgg(fixture);
     ASSERT_EQ(decoded.size(), kRate) << "the fixture is not the one second it was made";
 
@@ -497,14 +420,13 @@ TEST_P(BadSoundtrackTest, RunsQuietlyAndEndsOnEscape)
     const std::string soundtrack = folder + "/anthem.ogg";
     bad.put(soundtrack);
     if (bad.headersRead) {
-        ASSERT_EQ(vorbisHeadersRead(soundtrack), *bad.headersRead) << "the fixture is not what it says";
+        ASSERT_EQ(readOggVorbis(soundtrack).channels > 0, *bad.headersRead) << "the fixture is not what it says";
     }
 
     const bool withDevice = bad.heard != Heard::noDevice;
     const std::optional<std::string> audio =
         withDevice ? std::optional<std::string>(writeCaptureAudioConfig(folder)) : std::nullopt;
-    ASSERT_NE(launchWithAudio(audio), Window(None));
-    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 20.0)) << readFile(folder + "/stderr.txt").substr(0, 2000);
+    ASSERT_NE(waitForSponge(launchWithAudio(audio)), Window(None));
 
     // a stream that fails over and over would write its complaint over and over
     struct timespec pause {3, 0};

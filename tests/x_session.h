@@ -69,13 +69,11 @@ void sendKeyEvent(Display* x, Window window, unsigned long keysym, bool press);
 
 void resizeWindow(Display* x, Window window, unsigned width, unsigned height);
 
-// Polls until the predicate holds or the time runs out; true if it held.
-template <class Predicate>
-bool waitUntil(Predicate holds, double seconds);
-
-double secondsSince(double start);
+// Seconds on a steady clock.
 double now();
+double secondsSince(double start);
 
+// Polls until the predicate holds or the time runs out; true if it held.
 template <class Predicate>
 bool waitUntil(Predicate holds, double seconds)
 {

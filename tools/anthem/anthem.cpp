@@ -1,8 +1,6 @@
 // Composes the demo's looping soundtrack and writes it as Ogg Vorbis: anthem_tool OUTPUT.ogg
 #include "tools/anthem/anthem.h"
-
-#include <vorbis/vorbisenc.h>
-#include <vorbis/vorbisfile.h>
+#include "tools/anthem/vorbis_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -439,129 +437,15 @@ Track mixAnthem()
     return track;
 }
 
-// ---------------------------------------------------------------------------
-// Ogg Vorbis
-
-bool writePage(std::FILE* file, const ogg_page& page)
-{
-    return std::fwrite(page.header, 1, std::size_t(page.header_len), file) == std::size_t(page.header_len)
-        && std::fwrite(page.body, 1, std::size_t(page.body_len), file) == std::size_t(page.body_len);
-}
-
-// Everything the encoder holds, set up for 44.1 kHz stereo at a modest quality.
-struct Encoder {
-    vorbis_info info;
-    vorbis_comment comment;
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    ogg_stream_state stream;
-};
-
-void openEncoder(Encoder& encoder)
-{
-    vorbis_info_init(&encoder.info);
-    // about 0.3 keeps the file small, and square waves still sound square
-    if (vorbis_encode_init_vbr(&encoder.info, kChannels, kSampleRate, 0.3f) != 0) {
-        vorbis_info_clear(&encoder.info);
-        throw std::runtime_error("the Vorbis encoder refused 44.1 kHz stereo");
-    }
-    vorbis_comment_init(&encoder.comment);
-    vorbis_comment_add_tag(&encoder.comment, "TITLE", "Lattice_Spin anthem");
-    vorbis_analysis_init(&encoder.dsp, &encoder.info);
-    vorbis_block_init(&encoder.dsp, &encoder.block);
-    // a fixed serial number: the same piece gives the same bytes
-    ogg_stream_init(&encoder.stream, 0x4C5370);
-}
-
-void closeEncoder(Encoder& encoder)
-{
-    ogg_stream_clear(&encoder.stream);
-    vorbis_block_clear(&encoder.block);
-    vorbis_dsp_clear(&encoder.dsp);
-    vorbis_comment_clear(&encoder.comment);
-    vorbis_info_clear(&encoder.info);
-}
-
-bool writeHeaders(Encoder& encoder, std::FILE* file)
-{
-    ogg_packet identification, comment, codebooks;
-    vorbis_analysis_headerout(&encoder.dsp, &encoder.comment, &identification, &comment, &codebooks);
-    ogg_stream_packetin(&encoder.stream, &identification);
-    ogg_stream_packetin(&encoder.stream, &comment);
-    ogg_stream_packetin(&encoder.stream, &codebooks);
-    // the audio starts on a page of its own, as decoders expect
-    ogg_page page;
-    while (ogg_stream_flush(&encoder.stream, &page))
-        if (!writePage(file, page))
-            return false;
-    return true;
-}
-
-// Encodes whatever audio the encoder has enough of and writes the full pages.
-bool drainEncoder(Encoder& encoder, std::FILE* file)
-{
-    while (vorbis_analysis_blockout(&encoder.dsp, &encoder.block) == 1) {
-        vorbis_analysis(&encoder.block, nullptr);
-        vorbis_bitrate_addblock(&encoder.block);
-        ogg_packet packet;
-        while (vorbis_bitrate_flushpacket(&encoder.dsp, &packet)) {
-            ogg_stream_packetin(&encoder.stream, &packet);
-            ogg_page page;
-            while (ogg_stream_pageout(&encoder.stream, &page))
-                if (!writePage(file, page))
-                    return false;
-        }
-    }
-    return true;
-}
-
-// Hands the encoder exactly the track's frames, then the end of stream: the
-// last page's position then tells decoders to stop at the last real frame.
-bool encodeFrames(Encoder& encoder, const Track& track, std::FILE* file)
-{
-    constexpr std::size_t kChunk = 4096; // frames handed over at a time
-    for (std::size_t at = 0; at < track.left.size(); at += kChunk) {
-        const std::size_t count = std::min(kChunk, track.left.size() - at);
-        float** buffer = vorbis_analysis_buffer(&encoder.dsp, int(count));
-        std::copy_n(track.left.begin() + std::ptrdiff_t(at), count, buffer[0]);
-        std::copy_n(track.right.begin() + std::ptrdiff_t(at), count, buffer[1]);
-        vorbis_analysis_wrote(&encoder.dsp, int(count));
-        if (!drainEncoder(encoder, file))
-            return false;
-    }
-    vorbis_analysis_wrote(&encoder.dsp, 0);
-    if (!drainEncoder(encoder, file))
-        return false;
-    ogg_page page;
-    while (ogg_stream_flush(&encoder.stream, &page))
-        if (!writePage(file, page))
-            return false;
-    return true;
-}
-
-void writeOgg(const Track& track, const char* path)
-{
-    Encoder encoder;
-    openEncoder(encoder);
-    std::FILE* file = std::fopen(path, "wb");
-    const bool written = file && writeHeaders(encoder, file) && encodeFrames(encoder, track, file);
-    closeEncoder(encoder);
-    const bool closed = file && std::fclose(file) == 0;
-    if (!written || !closed)
-        throw std::runtime_error(std::string("cannot write ") + path);
-}
-
 // Reads the file back: a loop that decodes a frame short or long would stutter at the seam.
 void checkDecodedLength(const char* path)
 {
-    OggVorbis_File decoded;
-    if (ov_fopen(path, &decoded) != 0)
+    const DecodedSound decoded = readOggVorbis(path);
+    if (decoded.channels == 0)
         throw std::runtime_error(std::string(path) + " does not decode");
-    const vorbis_info* info = ov_info(&decoded, -1);
-    const bool shaped = info->channels == kChannels && info->rate == kSampleRate;
-    const ogg_int64_t total = ov_pcm_total(&decoded, -1);
-    ov_clear(&decoded);
-    if (!shaped || total != ogg_int64_t(kFrames))
+    const bool shaped = decoded.channels == kChannels && decoded.rate == kSampleRate;
+    const std::size_t total = decoded.sides[0].size();
+    if (!shaped || total != kFrames || decoded.reportedFrames != (long long)(kFrames))
         throw std::runtime_error(std::string(path) + " decodes to " + std::to_string(total) + " frames, not "
                                  + std::to_string(kFrames));
 }
@@ -575,7 +459,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        writeOgg(mixAnthem(), argv[1]);
+        const Track anthem = mixAnthem();
+        writeOggVorbis(argv[1], anthem.left, anthem.right);
         checkDecodedLength(argv[1]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "anthem: %s\n", error.what());
