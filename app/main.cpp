@@ -39,7 +39,7 @@ bool isRegularFile(const char* path)
 // The audio library spins forever on a directory and blocks forever on a pipe,
 // so anything but a regular file counts as missing. With no audio device the
 // music object is never made: the library would only complain about it, over
-// and over. Either way the demo runs silent.
+// and over. Either way, and when the file does not open, the demo runs silent.
 void startSoundtrack(std::optional<sf::Music>& music)
 {
     if (!audioDeviceAvailable())
@@ -47,8 +47,8 @@ void startSoundtrack(std::optional<sf::Music>& music)
     music.emplace();
     if (!isRegularFile("anthem.ogg"))
         return;
-    music->openFromFile("anthem.ogg");
-    playLooping(*music);
+    if (music->openFromFile("anthem.ogg"))
+        playLooping(*music);
 }
 
 // A close request or Escape closes the window; a resize moves the viewport and

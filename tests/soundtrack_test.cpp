@@ -1,5 +1,6 @@
-// The soundtrack as heard: the real demo plays into a wave file, loops, and shrugs off bad files.
+// The soundtrack as heard: the real demo plays to a sound server of the test's own, loops, and shrugs off bad files.
 #include "demo_fixture.h"
+#include "sound_server.h"
 #include "tools/anthem/vorbis_file.h"
 
 #include <X11/keysym.h>
@@ -33,54 +34,6 @@ std::size_t frames(double seconds)
 
 // ---------------------------------------------------------------------------
 // Files in and out
-
-std::uint32_t readLittle(const std::string& bytes, std::size_t at, int width)
-{
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = (value << 8) | std::uint8_t(bytes[at + std::size_t(i)]);
-    return value;
-}
-
-struct Capture {
-    int channels = 0;
-    std::uint32_t rate = 0;
-    int bits = 0;
-    Samples mono;
-};
-
-// The wave device writes its file as it plays and fixes the sizes in the header
-// only when it closes, so a chunk size of zero or one past the end of the file
-// means "to the end".
-Capture parseWave(const std::string& bytes)
-{
-    Capture capture;
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return capture;
-    for (std::size_t at = 12; at + 8 <= bytes.size();) {
-        const std::string id = bytes.substr(at, 4);
-        const std::size_t body = at + 8;
-        std::size_t size = readLittle(bytes, at + 4, 4);
-        if (size == 0 || size > bytes.size() - body)
-            size = bytes.size() - body;
-        if (id == "fmt " && size >= 16) {
-            capture.channels = int(readLittle(bytes, body + 2, 2));
-            capture.rate = readLittle(bytes, body + 4, 4);
-            capture.bits = int(readLittle(bytes, body + 14, 2));
-        }
-        if (id == "data" && capture.channels > 0 && capture.bits == 16) {
-            const std::size_t frameBytes = 2 * std::size_t(capture.channels);
-            for (std::size_t frame = body; frame + frameBytes <= body + size; frame += frameBytes) {
-                float sum = 0.0f;
-                for (int side = 0; side < capture.channels; ++side)
-                    sum += float(std::int16_t(readLittle(bytes, frame + 2 * std::size_t(side), 2))) / 32768.0f;
-                capture.mono.push_back(sum / float(capture.channels));
-            }
-        }
-        at = body + size + (size & 1);
-    }
-    return capture;
-}
 
 // The sides of a decoded file, averaged.
 Samples decodeOgg(const std::string& path)
@@ -268,61 +221,68 @@ float peakOf(const Samples& signal)
 // ---------------------------------------------------------------------------
 // The demo, heard
 
-// OpenAL Soft's wave-file device, writing plain 16-bit stereo at the soundtrack's
-// own rate, with nothing added: no dither, no limiter, no headphone filters.
-std::string writeCaptureAudioConfig(const std::string& folder)
-{
-    const std::string path = folder + "/capture-alsoft.conf";
-    writeFile(path, "[general]\n"
-                    "drivers = wave\n"
-                    "channels = stereo\n"
-                    "sample-type = int16\n"
-                    "frequency = 44100\n"
-                    "hrtf = false\n"
-                    "dither = false\n"
-                    "output-limiter = false\n"
-                    "[wave]\n"
-                    "file = " + folder + "/capture.wav\n");
-    return path;
-}
-
+// The test's own sound server, recording what the sink plays from before the
+// demo starts.
 struct SoundtrackTest : DemoTest {
-    std::string capturePath() const { return folder + "/capture.wav"; }
+    SoundServer server;
+    Recording recording;
 
-    // Runs the demo into the wave-file device until it has played `seconds`,
-    // then ends it with Escape and reads what it played.
-    void playAndCapture(double seconds, Capture& capture)
+    void SetUp() override
     {
-        ASSERT_NE(waitForSponge(launchWithAudio(writeCaptureAudioConfig(folder))), Window(None));
-        const auto played = [&] {
-            std::error_code absent;
-            const std::uintmax_t size = fs::file_size(capturePath(), absent);
-            return !absent && size >= 100 + 4 * frames(seconds);
+        DemoTest::SetUp();
+        server = startSoundServer();
+        recording = startRecording(server, folder + "/recording.raw");
+    }
+
+    void TearDown() override
+    {
+        DemoTest::TearDown();
+        stopRecording(recording);
+        stopSoundServer(server);
+    }
+
+    Window launchOnServer() { return waitForSponge(launchWithAudio(std::nullopt, server.address)); }
+
+    // Runs the demo until `seconds` have been recorded from its first sound on,
+    // then ends it with Escape. What it played, from two seconds before that
+    // sound: a piece may open with a rest.
+    void playAndRecord(double seconds, Samples& played)
+    {
+        ASSERT_NE(launchOnServer(), Window(None));
+        // the sink plays exact zeros until something plays on it
+        std::optional<std::size_t> firstSound;
+        const auto soundStarted = [&] {
+            const Samples heard = recordedMono(recording);
+            const auto loud = std::find_if(heard.begin(), heard.end(), [](float v) { return v != 0.0f; });
+            if (loud != heard.end())
+                firstSound = std::size_t(loud - heard.begin());
+            return firstSound.has_value();
         };
-        // the device writes in step with the wall clock: generous for a loaded machine
-        ASSERT_TRUE(waitUntil(played, 4.0 * seconds + 10.0)) << "the capture stays short";
+        ASSERT_TRUE(waitUntil(soundStarted, 30.0)) << "nothing was heard";
+        // the sink plays in step with the wall clock: generous for a loaded machine
+        const std::size_t until = *firstSound + frames(seconds);
+        ASSERT_TRUE(waitUntil([&] { return recordedFrames(recording) >= until; }, 4.0 * seconds + 30.0))
+            << "the recording stays short";
         tapKey(x, XK_Escape);
-        ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(5.0));
-        capture = parseWave(readFile(capturePath()));
-        ASSERT_EQ(capture.channels, 2);
-        ASSERT_EQ(capture.rate, kRate);
-        ASSERT_EQ(capture.bits, 16);
-        ASSERT_GE(capture.mono.size(), frames(seconds));
+        ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(10.0));
+        const Samples heard = recordedMono(recording);
+        const std::size_t from = *firstSound - std::min(*firstSound, frames(2.0));
+        played.assign(heard.begin() + std::ptrdiff_t(from), heard.end());
+        ASSERT_GE(played.size(), frames(seconds));
     }
 };
 
 TEST_F(SoundtrackTest, PlaysAnthemOggFromItsStart)
 {
     fs::copy_file(ANTHEM_OGG, folder + "/anthem.ogg");
-    Capture capture;
-    ASSERT_NO_FATAL_FAILURE(playAndCapture(5.5, capture));
+    Samples played;
+    ASSERT_NO_FATAL_FAILURE(playAndRecord(5.5, played));
     const Samples anthem = decodeOgg(ANTHEM_OGG);
     ASSERT_GE(anthem.size(), frames(30.0));
 
-    // The start of the piece, looked for no later than two and a half seconds
-    // in (start-up delay), and a later second exactly two seconds behind it:
-    // the piece plays on at its own rate.
-    const Samples captured = stretch(capture.mono, 0.0, 5.5);
+    // The start of the piece, looked for around the first sound, and a later
+    // second exactly two seconds behind it: the piece plays on at its own rate.
+    const Samples captured = stretch(played, 0.0, 5.5);
     const Match start = bestMatch(stretch(captured, 0.0, 4.0), stretch(anthem, 0.0, 1.5));
     const Match later = bestMatch(captured, stretch(anthem, 2.0, 1.0));
     // Bars 14 and 15, in E minor and A minor with the tune on top, come some
@@ -345,9 +305,8 @@ TEST_F(SoundtrackTest, StartsAShortSoundtrackOverAgainAndAgain)
     const Samples decoded = decodeOgg(fixture);
     ASSERT_EQ(decoded.size(), kRate) << "the fixture is not the one second it was made";
 
-    Capture capture;
-    ASSERT_NO_FATAL_FAILURE(playAndCapture(5.0, capture));
-    const Samples& captured = capture.mono;
+    Samples captured;
+    ASSERT_NO_FATAL_FAILURE(playAndRecord(5.0, captured));
     const float peak = peakOf(captured);
     ASSERT_GT(peak, 0.05f) << "nothing was heard";
 
@@ -412,7 +371,7 @@ void PrintTo(const BadSoundtrack& bad, std::ostream* out)
     *out << bad.name;
 }
 
-struct BadSoundtrackTest : DemoTest, ::testing::WithParamInterface<BadSoundtrack> {};
+struct BadSoundtrackTest : SoundtrackTest, ::testing::WithParamInterface<BadSoundtrack> {};
 
 TEST_P(BadSoundtrackTest, RunsQuietlyAndEndsOnEscape)
 {
@@ -423,10 +382,10 @@ TEST_P(BadSoundtrackTest, RunsQuietlyAndEndsOnEscape)
         ASSERT_EQ(readOggVorbis(soundtrack).channels > 0, *bad.headersRead) << "the fixture is not what it says";
     }
 
+    // with no server to reach, and no sound card, there is no audio device
     const bool withDevice = bad.heard != Heard::noDevice;
-    const std::optional<std::string> audio =
-        withDevice ? std::optional<std::string>(writeCaptureAudioConfig(folder)) : std::nullopt;
-    ASSERT_NE(waitForSponge(launchWithAudio(audio)), Window(None));
+    const Window window = withDevice ? launchOnServer() : waitForSponge(launchWithAudio(std::nullopt));
+    ASSERT_NE(window, Window(None));
 
     // a stream that fails over and over would write its complaint over and over
     struct timespec pause {3, 0};
@@ -435,24 +394,26 @@ TEST_P(BadSoundtrackTest, RunsQuietlyAndEndsOnEscape)
     std::cout << bad.name << ": " << errorBytes << " bytes of standard error after three seconds\n";
     EXPECT_LT(errorBytes, 64u * 1024u);
     EXPECT_TRUE(spongeShows());
+    if (withDevice)
+        EXPECT_TRUE(hasPlaybackStream(server)) << "the demo holds no stream on the sound server";
 
     tapKey(x, XK_Escape);
-    ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(2.0));
+    ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(10.0));
 
     if (!withDevice)
         return;
-    const Capture capture = parseWave(readFile(folder + "/capture.wav"));
-    ASSERT_GE(capture.mono.size(), frames(2.0)) << "the audio device did not run";
-    const float peak = peakOf(capture.mono);
-    std::cout << bad.name << ": " << capture.mono.size() << " frames captured, peak " << peak << "\n";
+    const Samples heard = recordedMono(recording);
+    ASSERT_GE(heard.size(), frames(2.0)) << "the sound server did not run";
+    const float peak = peakOf(heard);
+    std::cout << bad.name << ": " << heard.size() << " frames recorded, peak " << peak << "\n";
     if (bad.heard == Heard::silence) {
         EXPECT_EQ(peak, 0.0f);
     }
     if (bad.heard == Heard::theBurst) {
-        const Match heard = bestMatch(capture.mono, stretch(toneBurst(), 0.0, 0.3));
+        const Match burst = bestMatch(heard, stretch(toneBurst(), 0.0, 0.3));
         std::cout << std::fixed << std::setprecision(4) << bad.name << ": the burst found with a score of "
-                  << heard.score << "\n";
-        EXPECT_GT(heard.score, 0.9);
+                  << burst.score << "\n";
+        EXPECT_GT(burst.score, 0.9);
     }
 }
 

@@ -127,6 +127,8 @@ pid_t startDemo(const DemoLaunch& launch)
             setenv("ALSOFT_CONF", launch.audioConfig->c_str(), 1);
         else
             unsetenv("ALSOFT_CONF");
+        // with no server of the test's own, no sound reaches a desktop's server either
+        setenv("PULSE_SERVER", launch.soundServer.value_or("unix:/nonexistent/lattice_spin").c_str(), 1);
 
         std::vector<std::string> words = launch.prefix;
         words.push_back(launch.binary);

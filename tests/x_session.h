@@ -37,6 +37,7 @@ struct DemoLaunch {
     std::optional<std::string> display;               // DISPLAY, or unset
     std::optional<std::string> audioConfig;           // ALSOFT_CONF, or unset
     std::vector<std::string> prefix;                  // such as a valgrind command line
+    std::optional<std::string> soundServer;           // PULSE_SERVER, or a server that never answers
 };
 
 // Starts the demo with its standard error in workingFolder/stderr.txt.
