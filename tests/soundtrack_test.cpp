@@ -394,8 +394,9 @@ TEST_P(BadSoundtrackTest, RunsQuietlyAndEndsOnEscape)
     std::cout << bad.name << ": " << errorBytes << " bytes of standard error after three seconds\n";
     EXPECT_LT(errorBytes, 64u * 1024u);
     EXPECT_TRUE(spongeShows());
-    if (withDevice)
+    if (withDevice) {
         EXPECT_TRUE(hasPlaybackStream(server)) << "the demo holds no stream on the sound server";
+    }
 
     tapKey(x, XK_Escape);
     ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(10.0));
