@@ -7,6 +7,7 @@
 #include "x_session.h"
 
 struct DemoTest : ::testing::Test {
+    std::string binary = DEMO_BINARY; // what launch() starts
     std::string folder;
     VirtualScreen screen;
     Display* x = nullptr;
@@ -41,7 +42,7 @@ struct DemoTest : ::testing::Test {
     // without one finds none.
     Window launchWithAudio(std::optional<std::string> audioConfig, std::optional<std::string> soundServer = {})
     {
-        demo = startDemo({DEMO_BINARY, folder, screen.display, audioConfig, {}, soundServer});
+        demo = startDemo({binary, folder, screen.display, audioConfig, {}, soundServer});
         const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", 20.0);
         if (!window)
             ADD_FAILURE() << "no window; the demo said: " << readFile(folder + "/stderr.txt");
