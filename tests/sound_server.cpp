@@ -101,7 +101,7 @@ Recording startRecording(const SoundServer& server, const std::string& path)
     Recording recording;
     recording.path = path;
     recording.pid = startProgram({"parec", "--server=" + server.address, "--device=capture.monitor", "--raw",
-                           "--format=s16le", "--rate=44100", "--channels=2"},
+                           "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=500"},
                           path, server.folder + "/parec-errors.txt");
     // the null sink plays silence while nothing else plays: once some has come
     // through, the recording runs

@@ -231,8 +231,12 @@ TEST_P(BadSoundtrackTest, RunsQuietlyAndEndsOnEscape)
     tapKey(x, XK_Escape);
     ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(10.0));
 
-    if (!withDevice)
+    if (!withDevice) {
+        // the library says once that there is no device, and the music never
+        // makes it complain about calls on no device
+        EXPECT_EQ(readFile(folder + "/stderr.txt").find("OpenAL call failed"), std::string::npos);
         return;
+    }
     const Samples heard = recordedMono(recording);
     ASSERT_GE(heard.size(), frames(2.0)) << "the sound server did not run";
     const float peak = peakOf(heard);

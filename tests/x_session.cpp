@@ -131,8 +131,8 @@ pid_t startDemo(const DemoLaunch& launch)
         // with no server of the test's own, no sound reaches a desktop's server either
         setenv("PULSE_SERVER", launch.soundServer.value_or("unix:/nonexistent/lattice_spin").c_str(), 1);
         // a busy test machine starves a low-latency stream, and the gaps would
-        // shift what is heard; a quarter of a second of buffer keeps it whole
-        setenv("PULSE_LATENCY_MSEC", "250", 1);
+        // shift what is heard; a second of buffer keeps it whole
+        setenv("PULSE_LATENCY_MSEC", "1000", 1);
 
         std::vector<std::string> words = launch.prefix;
         words.push_back(launch.binary);
