@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -66,13 +65,8 @@ bool startEncoderFor(const RecordOptions& options, PendingOutput& pending, Encod
     std::string error;
     if (!preparePendingOutput(options, pending, error))
         return false;
-    EncoderJob job;
-    job.kind = options.kind;
-    job.target = pending.encoderTarget;
-    job.inputRate = std::to_string(fps);
-    job.seconds = std::to_string(seconds);
-    if (options.kind == OutputKind::mp4 && access(ANTHEM_OGG, R_OK) == 0)
-        job.soundtrack = ANTHEM_OGG;
+    const std::string soundtrack = access(ANTHEM_OGG, R_OK) == 0 ? ANTHEM_OGG : "";
+    const EncoderJob job = encoderJob(options, pending.encoderTarget, soundtrack);
     return startEncoder(findOnPath("ffmpeg"), ffmpegArguments(job), encoder, error);
 }
 
@@ -115,11 +109,8 @@ std::vector<std::vector<unsigned char>> drawFramesToMemory()
     for (long k = 0; k < long(seconds * fps); ++k) {
         drawRecordedFrame(scene, k, fps);
         readColourBuffer(bottomFirst);
-        std::vector<unsigned char> topFirst(bottomFirst.size());
-        const std::size_t row = 3 * 800;
-        for (std::size_t y = 0; y < 600; ++y)
-            std::copy_n(&bottomFirst[y * row], row, &topFirst[(599 - y) * row]);
-        frames.push_back(std::move(topFirst));
+        frames.emplace_back();
+        turnRowsOver(bottomFirst, frames.back());
     }
     return frames;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -75,6 +76,21 @@ void appendVideoEncoding(std::vector<std::string>& args, const EncoderJob& job)
 }
 
 } // namespace
+
+EncoderJob encoderJob(const RecordOptions& options, const std::string& target, const std::string& soundtrack)
+{
+    EncoderJob job;
+    job.kind = options.kind;
+    job.target = target;
+    job.inputRate = std::to_string(options.fps);
+    if (options.kind == OutputKind::gif)
+        job.inputRate += "/" + std::to_string(gifFrameStep(options.fps));
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.6f", double(keptFrames(options)) / double(options.fps));
+    job.seconds = seconds;
+    job.soundtrack = options.kind == OutputKind::mp4 ? soundtrack : "";
+    return job;
+}
 
 std::vector<std::string> ffmpegArguments(const EncoderJob& job)
 {

@@ -18,6 +18,10 @@ struct EncoderJob {
     std::string soundtrack; // absolute path of anthem.ogg for an .mp4; empty for none
 };
 
+// The job for a recording: its kind, its rate (a .gif's thinned), its length
+// and, for an .mp4, the soundtrack's absolute path or empty for none.
+EncoderJob encoderJob(const RecordOptions& options, const std::string& target, const std::string& soundtrack);
+
 // 800 × 600 RGB frames, top row first, arrive on standard input; ffmpeg writes
 // the target and overwrites it, and says nothing unless something goes wrong.
 std::vector<std::string> ffmpegArguments(const EncoderJob& job);

@@ -82,26 +82,6 @@ std::string findSoundtrack()
     return isRegularFile(beside) ? beside : "";
 }
 
-std::string decimal(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    return text;
-}
-
-EncoderJob encoderJob(const RecordOptions& options, const PendingOutput& pending, const std::string& soundtrack)
-{
-    EncoderJob job;
-    job.kind = options.kind;
-    job.target = pending.encoderTarget;
-    job.inputRate = std::to_string(options.fps);
-    if (options.kind == OutputKind::gif)
-        job.inputRate += "/" + std::to_string(gifFrameStep(options.fps));
-    job.seconds = decimal(double(keptFrames(options)) / double(options.fps));
-    job.soundtrack = soundtrack;
-    return job;
-}
-
 // Everything after the command line: the output's place, ffmpeg, the frames, the result.
 int record(const RecordOptions& options)
 {
@@ -121,7 +101,7 @@ int record(const RecordOptions& options)
     if (!preparePendingOutput(options, pending, error))
         return fail(error);
     Encoder encoder;
-    if (!startEncoder(ffmpeg, ffmpegArguments(encoderJob(options, pending, soundtrack)), encoder, error)) {
+    if (!startEncoder(ffmpeg, ffmpegArguments(encoderJob(options, pending.encoderTarget, soundtrack)), encoder, error)) {
         discardOutput(pending);
         return fail(error);
     }

@@ -15,15 +15,6 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// OpenGL counts rows from the bottom; video counts them from the top.
-void turnRowsOver(const std::vector<unsigned char>& bottomFirst, std::vector<unsigned char>& topFirst)
-{
-    const std::size_t row = 3 * 800;
-    topFirst.resize(bottomFirst.size());
-    for (std::size_t y = 0; y < 600; ++y)
-        std::memcpy(&topFirst[(599 - y) * row], &bottomFirst[y * row], row);
-}
-
 bool isKept(const RecordOptions& options, long frame, long preRoll)
 {
     if (frame < preRoll)
@@ -32,6 +23,14 @@ bool isKept(const RecordOptions& options, long frame, long preRoll)
 }
 
 } // namespace
+
+void turnRowsOver(const std::vector<unsigned char>& bottomFirst, std::vector<unsigned char>& topFirst)
+{
+    const std::size_t row = 3 * 800;
+    topFirst.resize(bottomFirst.size());
+    for (std::size_t y = 0; y < 600; ++y)
+        std::memcpy(&topFirst[(599 - y) * row], &bottomFirst[y * row], row);
+}
 
 RecordingEnd recordFrames(RecordingScene& scene, Encoder& encoder, const RecordOptions& options,
                           const volatile std::sig_atomic_t& stop, Progress* progress, FrameTimes* times)

@@ -22,6 +22,10 @@ enum class RecordingEnd {
     encoderGone, // ffmpeg stopped reading
 };
 
+// An 800 × 600 frame as read back, bottom row first as OpenGL counts rows,
+// turned into the top-row-first order that video expects.
+void turnRowsOver(const std::vector<unsigned char>& bottomFirst, std::vector<unsigned char>& topFirst);
+
 // Draws the pre-roll and then the kept frames of `options` from a freshly
 // started scene and sends the kept ones (for a .gif, one in gifFrameStep) to
 // the encoder, checking `stop` before every frame. `progress` and `times` may be null.
