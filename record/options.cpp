@@ -178,7 +178,8 @@ std::string usageText()
            "\n"
            "The result appears only once it is complete: a failure or Ctrl+C leaves\n"
            "nothing behind. Progress goes to standard error.\n"
-           "Exit status: 0 done, 1 failed, 2 bad command line.\n";
+           "Exit status: 0 done, 1 failed, 2 bad command line; Ctrl+C and other stop\n"
+           "signals end it as the signal would, once the partial output is gone.\n";
 }
 
 long preRollFrames(const RecordOptions& options)
