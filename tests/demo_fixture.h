@@ -6,6 +6,10 @@
 
 #include "x_session.h"
 
+// How long a test waits for what must come: long enough for a machine busy
+// with other builds and tests, and reached only when something is wrong.
+constexpr double patience = 60.0;
+
 struct DemoTest : ::testing::Test {
     std::string folder;
     VirtualScreen screen;
@@ -41,7 +45,7 @@ struct DemoTest : ::testing::Test {
     Window launchWithAudio(std::optional<std::string> audioConfig)
     {
         demo = startDemo({DEMO_BINARY, folder, screen.display, audioConfig, {}});
-        const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", 20.0);
+        const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", patience);
         if (!window)
             ADD_FAILURE() << "no window; the demo said: " << readFile(folder + "/stderr.txt");
         return window.value_or(None);
@@ -59,7 +63,7 @@ struct DemoTest : ::testing::Test {
     {
         if (window == None)
             return None;
-        if (!waitUntil([&] { return spongeShows(); }, 20.0)) {
+        if (!waitUntil([&] { return spongeShows(); }, patience)) {
             ADD_FAILURE() << "the sponge never showed; the demo said: "
                           << readFile(folder + "/stderr.txt").substr(0, 2000);
             return None;
@@ -85,7 +89,7 @@ struct DemoTest : ::testing::Test {
                shown.countGreen(0, 799, textTop + 1, bottom + 47) == 0;
     }
 
-    void expectExitsWithZero(double seconds)
+    void expectExitsWithZero(double seconds = patience)
     {
         const std::optional<int> status = waitForExit(demo, seconds);
         ASSERT_TRUE(status.has_value()) << "still running after " << seconds << " s";

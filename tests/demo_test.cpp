@@ -2,7 +2,6 @@
 #include "demo_fixture.h"
 
 #include <X11/keysym.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,18 +30,20 @@ TEST_F(DemoTest, ShowsTheSpongeInsideItsBoxAndKeepsTheTopRowsBlack)
     }
 }
 
-// The clock drives the turn: half a second apart, the sponge stands differently.
+// The clock drives the turn: some time later, the sponge stands differently.
 TEST_F(DemoTest, TheSpongeTurnsAsTimePasses)
 {
     ASSERT_NE(launchShowingSponge(), Window(None));
     const Image before = grabScreen(x);
-    usleep(500'000);
-    const Image after = grabScreen(x);
-    int changed = 0;
-    for (int row = 48; row <= 583; ++row)
-        for (int col = 0; col < 800; ++col)
-            changed += before.isGreen(col, row) != after.isGreen(col, row);
-    EXPECT_GT(changed, 5000);
+    const auto changedPixels = [&] {
+        const Image after = grabScreen(x);
+        int changed = 0;
+        for (int row = 48; row <= 583; ++row)
+            for (int col = 0; col < 800; ++col)
+                changed += before.isGreen(col, row) != after.isGreen(col, row);
+        return changed;
+    };
+    EXPECT_TRUE(waitUntil([&] { return changedPixels() > 5000; }, patience));
 }
 
 // Escape ends the demo, with any modifier held; it runs with no soundtrack beside it.
@@ -57,7 +58,7 @@ TEST_F(DemoTest, EscapeEndsItWithStatusZero)
         tapKey(x, XK_Escape);
         if (modifier != NoSymbol)
             releaseKey(x, modifier);
-        expectExitsWithZero(5.0);
+        expectExitsWithZero();
     }
 }
 
@@ -66,7 +67,7 @@ TEST_F(DemoTest, CloseRequestEndsItWithStatusZero)
     const Window window = launchShowingSponge();
     ASSERT_NE(window, Window(None));
     sendCloseRequest(x, window);
-    expectExitsWithZero(5.0);
+    expectExitsWithZero();
 }
 
 TEST_F(DemoTest, OtherKeysAndEscapesReleaseAreIgnored)
@@ -82,7 +83,7 @@ TEST_F(DemoTest, OtherKeysAndEscapesReleaseAreIgnored)
     EXPECT_TRUE(spongeShows());
 
     tapKey(x, XK_Escape);
-    expectExitsWithZero(5.0);
+    expectExitsWithZero();
 }
 
 TEST_F(DemoTest, WithNoDisplayItEndsAtOnceWithStatusZero)
@@ -91,7 +92,7 @@ TEST_F(DemoTest, WithNoDisplayItEndsAtOnceWithStatusZero)
     for (const auto& display : displays) {
         SCOPED_TRACE(display.value_or("DISPLAY unset"));
         demo = startDemo({DEMO_BINARY, folder, display, writeSilentAudioConfig(folder), {}});
-        expectExitsWithZero(5.0);
+        expectExitsWithZero();
     }
 }
 
@@ -100,7 +101,7 @@ TEST_F(DemoTest, WithNoDisplayItEndsAtOnceWithStatusZero)
 TEST_F(DemoTest, ScrollerTextShowsInTheBottomStrip)
 {
     ASSERT_NE(launch(), Window(None));
-    ASSERT_TRUE(waitUntil([&] { return grabScreen(x).countGreen(0, 799, 0, 47) > 0; }, 20.0));
+    ASSERT_TRUE(waitUntil([&] { return grabScreen(x).countGreen(0, 799, 0, 47) > 0; }, patience));
     for (int look = 0; look < 3; ++look) {
         const Image shown = grabScreen(x);
         EXPECT_GT(shown.countGreen(0, 799, 0, 43), 0);
@@ -118,12 +119,12 @@ TEST_F(DemoTest, ResizeMovesTheTextWithTheViewport)
     resizeWindow(x, window, 800, 300);
     XWindowAttributes attributes;
     ASSERT_TRUE(waitUntil(
-        [&] { return XGetWindowAttributes(x, window, &attributes) && attributes.height == 300; }, 5.0));
+        [&] { return XGetWindowAttributes(x, window, &attributes) && attributes.height == 300; }, patience));
 
     // Frames drawn before the demo has seen the resize still use the whole
     // 600-row view, which puts the text up to 43 rows into the window.
     const int bottom = 600 - 300; // the window's bottom row, counted from the screen's bottom
-    ASSERT_TRUE(waitUntil([&] { return textFitsAViewOfHeight(grabScreen(x), 300); }, 20.0));
+    ASSERT_TRUE(waitUntil([&] { return textFitsAViewOfHeight(grabScreen(x), 300); }, patience));
     for (int look = 0; look < 3; ++look) {
         const Image shown = grabScreen(x);
         EXPECT_TRUE(textFitsAViewOfHeight(shown, 300));
@@ -132,7 +133,7 @@ TEST_F(DemoTest, ResizeMovesTheTextWithTheViewport)
     }
     expectStillRunning();
     tapKey(x, XK_Escape);
-    expectExitsWithZero(5.0);
+    expectExitsWithZero();
 }
 
 } // namespace

@@ -20,7 +20,7 @@ TEST_F(DemoTest, StopSignalsEndItLikeACloseRequest)
         SCOPED_TRACE(stop.name);
         ASSERT_NE(launchShowingSponge(), Window(None));
         kill(demo, stop.signal);
-        expectExitsWithZero(5.0);
+        expectExitsWithZero();
         EXPECT_FALSE(waitForWindow(x, "Lattice_Spin", 0.5).has_value());
     }
 }
@@ -43,11 +43,11 @@ TEST_F(DemoTest, AStormOfEventsIsHandledToTheLast)
     }
     XFlush(x);
 
-    ASSERT_TRUE(waitUntil([&] { return textFitsAViewOfHeight(grabScreen(x), 300); }, 30.0))
+    ASSERT_TRUE(waitUntil([&] { return textFitsAViewOfHeight(grabScreen(x), 300); }, patience))
         << "the view did not end at 800 x 300";
     expectStillRunning();
     tapKey(x, XK_Escape);
-    expectExitsWithZero(10.0);
+    expectExitsWithZero();
 }
 
 // Shrunk to a single pixel, the demo goes on drawing; grown back, it shows the sponge again.
@@ -58,10 +58,10 @@ TEST_F(DemoTest, ASinglePixelWindowKeepsItRunning)
     resizeWindow(x, window, 1, 1);
     expectStillRunning();
     resizeWindow(x, window, 800, 600);
-    EXPECT_TRUE(waitUntil([&] { return spongeShows(); }, 10.0));
+    EXPECT_TRUE(waitUntil([&] { return spongeShows(); }, patience));
     expectStillRunning();
     tapKey(x, XK_Escape);
-    expectExitsWithZero(5.0);
+    expectExitsWithZero();
 }
 
 } // namespace

@@ -165,13 +165,11 @@ void killAndReap(pid_t pid)
 
 Display* connectTo(const std::string& display)
 {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (Display* x = XOpenDisplay(display.c_str()))
-            return x;
-        timespec pause{0, 100'000'000};
-        nanosleep(&pause, nullptr);
-    }
-    throw std::runtime_error("cannot connect to " + display);
+    Display* x = nullptr;
+    waitUntil([&] { return (x = XOpenDisplay(display.c_str())) != nullptr; }, 30.0);
+    if (!x)
+        throw std::runtime_error("cannot connect to " + display);
+    return x;
 }
 
 namespace {
