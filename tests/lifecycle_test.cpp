@@ -5,6 +5,12 @@
 #include <X11/keysym.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -62,6 +68,74 @@ TEST_F(DemoTest, ASinglePixelWindowKeepsItRunning)
     expectStillRunning();
     tapKey(x, XK_Escape);
     expectExitsWithZero();
+}
+
+// A process is gone once it has ended, whether or not whoever inherited it has reaped it yet.
+bool hasEnded(pid_t pid)
+{
+    if (kill(pid, 0) != 0)
+        return errno == ESRCH;
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t state = stat.rfind(')') + 2; // the state follows the name in brackets
+    return stat.empty() || (state < stat.size() && stat[state] == 'Z');
+}
+
+// A test killed outright, by CTest's timeout, a crash or a signal, takes its
+// virtual screen and its demo along: nothing of it spins on under the tests
+// that follow.
+TEST(Leftovers, ATestKilledOutrightLeavesNoScreenOrDemoBehind)
+{
+    const std::string folder = makeScratchFolder();
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t test = fork();
+    if (test == 0) {
+        // a stand-in for a test: its own screen and the demo on it, then it waits to be killed
+        close(report[0]);
+        try {
+            const VirtualScreen screen = startVirtualScreen();
+            const pid_t demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}});
+            const std::string line =
+                std::to_string(screen.pid) + " " + std::to_string(demo) + " " + screen.display + "\n";
+            if (write(report[1], line.data(), line.size()) != ssize_t(line.size()))
+                _exit(1);
+        } catch (...) {
+            _exit(1);
+        }
+        for (;;)
+            pause();
+    }
+    close(report[1]);
+    std::string line;
+    char c;
+    while (read(report[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(report[0]);
+
+    pid_t screen = -1, demo = -1;
+    std::string display;
+    std::istringstream(line) >> screen >> demo >> display;
+    bool demoShowed = false;
+    if (!display.empty()) {
+        Display* x = connectTo(display);
+        demoShowed = waitForWindow(x, "Lattice_Spin", patience).has_value();
+        // closed before the server goes, or Xlib would end this test on the lost connection
+        XCloseDisplay(x);
+    }
+    kill(test, SIGKILL);
+    waitpid(test, nullptr, 0);
+    removeFolder(folder);
+
+    ASSERT_GT(screen, 0) << "the stand-in started no screen";
+    ASSERT_GT(demo, 0) << "the stand-in started no demo";
+    EXPECT_TRUE(demoShowed) << "the demo never opened its window";
+    EXPECT_TRUE(waitUntil([&] { return hasEnded(screen); }, patience)) << "Xvfb " << screen << " lives on";
+    EXPECT_TRUE(waitUntil([&] { return hasEnded(demo); }, patience)) << "the demo " << demo << " lives on";
+    // a leftover must not outlive this test either
+    if (!hasEnded(screen))
+        kill(screen, SIGKILL);
+    if (!hasEnded(demo))
+        kill(demo, SIGKILL);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,13 +33,23 @@ double secondsSince(double start)
     return now() - start;
 }
 
+void dieWithParent(pid_t parent)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // the parent may have ended before the line above took effect
+    if (getppid() != parent)
+        _exit(127);
+}
+
 VirtualScreen startVirtualScreen()
 {
     int ready[2];
     if (pipe(ready) != 0)
         throw std::runtime_error("pipe failed");
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        dieWithParent(parent);
         close(ready[0]);
         const std::string fd = std::to_string(ready[1]);
         const int devNull = open("/dev/null", O_WRONLY);
@@ -110,8 +121,10 @@ std::string writeSilentAudioConfig(const std::string& folder)
 
 pid_t startDemo(const DemoLaunch& launch)
 {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        dieWithParent(parent);
         if (chdir(launch.workingFolder.c_str()) != 0)
             _exit(126);
         const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);

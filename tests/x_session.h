@@ -42,6 +42,10 @@ struct DemoLaunch {
 // Starts the demo with its standard error in workingFolder/stderr.txt.
 pid_t startDemo(const DemoLaunch& launch);
 
+// For a child just forked from `parent`: it is killed as soon as the parent
+// ends, however the parent ends, so no screen or demo outlives its test.
+void dieWithParent(pid_t parent);
+
 // The exit status once the process has ended within the time, or -1 when it
 // was ended by a signal; nothing if it is still running.
 std::optional<int> waitForExit(pid_t pid, double seconds);
