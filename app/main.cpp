@@ -51,8 +51,8 @@ void startSoundtrack(sf::Music& music)
     music.play();
 }
 
-// A close request or Escape closes the window; a resize moves the viewport and
-// nothing else. Every pending event is handled, also after a close. A stop
+// A close request or Escape closes the window; a resize fits the picture to
+// the new size. Every pending event is handled, also after a close. A stop
 // signal counts as a close request.
 void handleEvents(sf::Window& window)
 {
@@ -65,7 +65,7 @@ void handleEvents(sf::Window& window)
         if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::Escape)
             window.close();
         if (event.type == sf::Event::Resized)
-            glViewport(0, 0, GLsizei(event.size.width), GLsizei(event.size.height));
+            fitPictureToWindow(event.size.width, event.size.height);
     }
 }
 
@@ -102,7 +102,8 @@ int main()
     sf::Music music;
     startSoundtrack(music);
 
-    setSpongeScissorBox();
+    // the window may have opened at the screen's own size rather than 800 × 600
+    fitPictureToWindow(window.getSize().x, window.getSize().y);
 
     // the level-3 sponge, recorded once into a display list
     CubeList cubes;

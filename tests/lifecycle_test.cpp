@@ -49,7 +49,9 @@ TEST_F(DemoTest, AStormOfEventsIsHandledToTheLast)
     }
     XFlush(x);
 
-    ASSERT_TRUE(waitUntil([&] { return textFitsAViewOfHeight(grabScreen(x), 300); }, patience))
+    // at 800 x 300 the picture is 400 x 300, 200 columns in, with the sponge's box from its row 24
+    const ScreenBox lastPicture{200, 600 - 300, 400, 300};
+    ASSERT_TRUE(waitUntil([&] { return textFitsThePicture(grabScreen(x), lastPicture, 24); }, patience))
         << "the view did not end at 800 x 300";
     expectStillRunning();
     tapKey(x, XK_Escape);

@@ -41,11 +41,12 @@ void dieWithParent(pid_t parent)
         _exit(127);
 }
 
-VirtualScreen startVirtualScreen()
+VirtualScreen startVirtualScreen(int width, int height)
 {
     int ready[2];
     if (pipe(ready) != 0)
         throw std::runtime_error("pipe failed");
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -55,7 +56,7 @@ VirtualScreen startVirtualScreen()
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
-// Xvfb on a free display with one 800 × 600 × 24 screen, the mode the demo asks for.
+// Xvfb on a free display with one screen of 24-bit colour.
 struct VirtualScreen {
     pid_t pid = -1;
     std::string display; // such as ":3"
 };
 
-VirtualScreen startVirtualScreen();
+// By default the screen is 800 × 600, the mode the demo asks for; a screen of
+// another size has no such mode, and the demo's window takes the screen's own.
+VirtualScreen startVirtualScreen(int width = 800, int height = 600);
 void stopVirtualScreen(VirtualScreen& screen);
 
 // A folder of the test's own, removed with everything in it.
