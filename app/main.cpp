@@ -8,11 +8,26 @@
 #include <SFML/Audio.hpp>
 #include <SFML/Window.hpp>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
+
+// A standard stream closed by whoever started the demo would hand its number
+// to the next file opened: the X connection could land on descriptor 2 and
+// the libraries' diagnostics would then be written into it. Each one closed
+// is opened on /dev/null, lowest first, so each lands on its own number.
+void openClosedStandardStreamsOnDevNull()
+{
+#if !defined(_WIN32) // the fault and its mending are POSIX's
+    for (int descriptor = 0; descriptor <= 2; ++descriptor)
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF)
+            open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+#endif
+}
 
 // Set by Ctrl+C or a kill from a terminal. The demo then closes as on a close
 // request, so the window library puts the screen's mode back on the way out.
@@ -78,6 +93,7 @@ double elapsedSeconds(const sf::Clock& clock)
 
 int main()
 {
+    openClosedStandardStreamsOnDevNull();
     closeOnStopSignals();
 
     // The window library ends the process when it cannot reach a display; with

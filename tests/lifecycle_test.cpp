@@ -1,4 +1,4 @@
-// The real demo under stop signals and floods of events: it ends in order or keeps going.
+// The real demo under stop signals, closed streams and floods of events: it ends in order or keeps going.
 #include "demo_fixture.h"
 
 #include <X11/extensions/XTest.h>
@@ -28,6 +28,30 @@ TEST_F(DemoTest, StopSignalsEndItLikeACloseRequest)
         kill(demo, stop.signal);
         expectExitsWithZero();
         EXPECT_FALSE(waitForWindow(x, "Lattice_Spin", 0.5).has_value());
+    }
+}
+
+// Started with any of its standard streams closed, the demo shows the sponge
+// and ends on Escape as usual: nothing of its own lands on those numbers.
+TEST_F(DemoTest, ClosedStandardStreamsChangeNothing)
+{
+    const struct {
+        const char* name;
+        std::vector<int> closed;
+    } launches[] = {
+        {"stdin closed", {0}},
+        {"stdout closed", {1}},
+        {"stderr closed", {2}},
+        {"all three closed", {0, 1, 2}},
+    };
+    for (const auto& closing : launches) {
+        SCOPED_TRACE(closing.name);
+        demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}}, closing.closed);
+        ASSERT_NE(waitForSponge(waitForWindow(x, "Lattice_Spin", patience).value_or(None)), Window(None));
+        tapKey(x, XK_Escape);
+        expectExitsWithZero();
+        // the window must be gone before the next launch is looked for
+        ASSERT_TRUE(waitUntil([&] { return !waitForWindow(x, "Lattice_Spin", 0.0); }, patience));
     }
 }
 

@@ -120,7 +120,7 @@ std::string writeSilentAudioConfig(const std::string& folder)
     return path;
 }
 
-pid_t startDemo(const DemoLaunch& launch)
+pid_t startDemo(const DemoLaunch& launch, const std::vector<int>& closed)
 {
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -133,6 +133,8 @@ pid_t startDemo(const DemoLaunch& launch)
         dup2(devNull, STDIN_FILENO);
         dup2(devNull, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        for (int descriptor : closed)
+            close(descriptor);
         if (launch.display)
             setenv("DISPLAY", launch.display->c_str(), 1);
         else

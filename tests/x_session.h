@@ -41,8 +41,10 @@ struct DemoLaunch {
     std::vector<std::string> prefix;                  // such as a valgrind command line
 };
 
-// Starts the demo with its standard error in workingFolder/stderr.txt.
-pid_t startDemo(const DemoLaunch& launch);
+// Starts the demo with its standard input and output on /dev/null and its
+// standard error in workingFolder/stderr.txt; those of the descriptors 0, 1
+// and 2 listed in `closed` it finds closed instead.
+pid_t startDemo(const DemoLaunch& launch, const std::vector<int>& closed = {});
 
 // For a child just forked from `parent`: it is killed as soon as the parent
 // ends, however the parent ends, so no screen or demo outlives its test.
