@@ -29,8 +29,9 @@ void openClosedStandardStreamsOnDevNull()
 #endif
 }
 
-// Set by Ctrl+C or a kill from a terminal. The demo then closes as on a close
-// request, so the window library puts the screen's mode back on the way out.
+// Set by Ctrl+C, a kill from a terminal or the terminal closing. The demo then
+// closes as on a close request, so the window library puts the screen's mode
+// back on the way out.
 volatile std::sig_atomic_t stopSignalled = 0;
 
 extern "C" void signalStop(int)
@@ -45,6 +46,7 @@ void closeOnStopSignals()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 bool isRegularFile(const char* path)

@@ -14,14 +14,15 @@
 
 namespace {
 
-// Ctrl+C and a kill from a terminal end the demo as a close request does:
-// the frame completes, shutdown runs, the status is 0 and the window goes.
+// Ctrl+C, a kill from a terminal and the terminal closing end the demo as a
+// close request does: the frame completes, shutdown runs, the status is 0 and
+// the window goes.
 TEST_F(DemoTest, StopSignalsEndItLikeACloseRequest)
 {
     const struct {
         int signal;
         const char* name;
-    } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
     for (const auto& stop : signals) {
         SCOPED_TRACE(stop.name);
         ASSERT_NE(launchShowingSponge(), Window(None));
@@ -29,6 +30,17 @@ TEST_F(DemoTest, StopSignalsEndItLikeACloseRequest)
         expectExitsWithZero();
         EXPECT_FALSE(waitForWindow(x, "Lattice_Spin", 0.5).has_value());
     }
+}
+
+// Ctrl+\ keeps its own meaning: it ends the demo at once, by the signal, for a core dump.
+TEST_F(DemoTest, QuitSignalStillEndsItAtOnce)
+{
+    ASSERT_NE(launchShowingSponge(), Window(None));
+    kill(demo, SIGQUIT);
+    const std::optional<int> status = waitForExit(demo, patience);
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_EQ(*status, -1) << "ended by the signal";
+    demo = -1;
 }
 
 // Started with any of its standard streams closed, the demo shows the sponge
