@@ -1,18 +1,17 @@
 // Lattice_Spin: start-up, the frame loop and shutdown.
 #include "app/demo.h"
 #include "app/message.h"
+#include "app/window_library.h"
 #include "sponge/cube.h"
 #include "sponge/sponge_list.h"
 
-#include <AL/alc.h>
-#include <SFML/Audio.hpp>
-#include <SFML/Window.hpp>
-#include <X11/Xlib.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace {
 
@@ -51,21 +50,23 @@ void closeOnStopSignals()
 
 bool isRegularFile(const char* path)
 {
-    struct stat status {};
-    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 // The audio library spins forever on a directory and blocks forever on a pipe,
-// so anything but a regular file counts as missing. With no audio device it
-// would keep a stream going that only fails, without end: the demo runs silent.
-void startSoundtrack(sf::Music& music)
+// so anything but a regular file counts as missing. With no audio device the
+// music object is never made: the library would only complain about it, over
+// and over. Either way, and when the file does not open, the demo runs silent.
+void startSoundtrack(std::optional<sf::Music>& music)
 {
-    const bool audioDeviceOpen = alcGetCurrentContext() != nullptr;
-    if (!audioDeviceOpen || !isRegularFile("anthem.ogg"))
+    if (!audioDeviceAvailable())
         return;
-    music.openFromFile("anthem.ogg");
-    music.setLoop(true);
-    music.play();
+    music.emplace();
+    if (!isRegularFile("anthem.ogg"))
+        return;
+    if (music->openFromFile("anthem.ogg"))
+        playLooping(*music);
 }
 
 // A close request or Escape closes the window; a resize fits the picture to
@@ -75,14 +76,11 @@ void handleEvents(sf::Window& window)
 {
     if (stopSignalled)
         window.close();
-    sf::Event event;
-    while (window.pollEvent(event)) {
-        if (event.type == sf::Event::Closed)
+    while (const std::optional<WindowEvent> event = pollWindowEvent(window)) {
+        if (event->kind == WindowEvent::closeRequest || event->kind == WindowEvent::escapePressed)
             window.close();
-        if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::Escape)
-            window.close();
-        if (event.type == sf::Event::Resized)
-            fitPictureToWindow(event.size.width, event.size.height);
+        if (event->kind == WindowEvent::resized)
+            fitPictureToWindow(event->width, event->height);
     }
 }
 
@@ -98,30 +96,24 @@ int main()
     openClosedStandardStreamsOnDevNull();
     closeOnStopSignals();
 
-    // The window library ends the process when it cannot reach a display; with
-    // no display there is nothing to show, so the demo ends quietly instead.
-    // The probe stays open while the window opens: a connection made right
-    // after another one closed is sometimes refused.
-    Display* probe = XOpenDisplay(nullptr);
-    if (!probe)
+    // window and context, and the fixed render state; with no display there is
+    // nothing to show, and the demo ends quietly
+    std::optional<sf::Window> window;
+    if (!openFullscreenWindow(window))
         return 0;
-
-    // window and context, and the fixed render state
-    sf::Window window(sf::VideoMode(800, 600, 32), "Lattice_Spin", sf::Style::Fullscreen,
-                      sf::ContextSettings(24, 8, 0));
-    XCloseDisplay(probe);
-    window.setVerticalSyncEnabled(true);
+    window->setVerticalSyncEnabled(true);
     setupRenderState();
 
     // the clock runs from here, so the first frame's angles are not zero
     sf::Clock clock;
 
-    // the soundtrack loops in the background until shutdown; missing, the demo runs silent
-    sf::Music music;
+    // the soundtrack loops in the background until shutdown; without it, or
+    // without an audio device, the demo runs silent
+    std::optional<sf::Music> music;
     startSoundtrack(music);
 
     // the window may have opened at the screen's own size rather than 800 × 600
-    fitPictureToWindow(window.getSize().x, window.getSize().y);
+    fitPictureToWindow(window->getSize().x, window->getSize().y);
 
     // the level-3 sponge, recorded once into a display list
     CubeList cubes;
@@ -135,13 +127,13 @@ int main()
     Scroller scroller = makeScroller(scrollerMessage);
 
     const ReadClock readClock = [&clock] { return elapsedSeconds(clock); };
-    while (window.isOpen()) {
-        handleEvents(window);
+    while (window->isOpen()) {
+        handleEvents(*window);
         // a closed window has no context left to draw into; the loop ends at its next test
-        if (!window.isOpen())
+        if (!window->isOpen())
             continue;
         drawFrame(spongeList, scroller, readClock);
-        window.display();
+        window->display();
     }
 
     // Shutdown runs in reverse order of creation as the scope ends: the scroller,

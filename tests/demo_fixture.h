@@ -25,6 +25,7 @@ struct ScreenBox {
 };
 
 struct DemoTest : ::testing::Test {
+    std::string binary = DEMO_BINARY; // what launch() starts
     std::string folder;
     VirtualScreen screen;
     Display* x = nullptr;
@@ -57,11 +58,12 @@ struct DemoTest : ::testing::Test {
         return launchWithAudio(writeSilentAudioConfig(folder));
     }
 
-    // The same with the OpenAL Soft configuration given; with none, the sound
-    // library looks for a real device, and on a machine without one finds none.
-    Window launchWithAudio(std::optional<std::string> audioConfig)
+    // The same with the OpenAL Soft configuration and the sound server given;
+    // with neither, the sound library looks for a real device, and on a machine
+    // without one finds none.
+    Window launchWithAudio(std::optional<std::string> audioConfig, std::optional<std::string> soundServer = {})
     {
-        demo = startDemo({DEMO_BINARY, folder, screen.display, audioConfig, {}});
+        demo = startDemo({binary, folder, screen.display, audioConfig, {}, soundServer});
         const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", patience);
         if (!window)
             ADD_FAILURE() << "no window; the demo said: " << readFile(folder + "/stderr.txt");

@@ -93,7 +93,7 @@ TEST_F(DemoTest, WithNoDisplayItEndsAtOnceWithStatusZero)
     const std::optional<std::string> displays[] = {std::nullopt, std::string(":4242")};
     for (const auto& display : displays) {
         SCOPED_TRACE(display.value_or("DISPLAY unset"));
-        demo = startDemo({DEMO_BINARY, folder, display, writeSilentAudioConfig(folder), {}});
+        demo = startDemo({DEMO_BINARY, folder, display, writeSilentAudioConfig(folder), {}, {}});
         expectExitsWithZero();
     }
 }

@@ -58,7 +58,7 @@ TEST_F(DemoTest, ClosedStandardStreamsChangeNothing)
     };
     for (const auto& closing : launches) {
         SCOPED_TRACE(closing.name);
-        demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}}, closing.closed);
+        demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}}, closing.closed);
         ASSERT_NE(waitForSponge(waitForWindow(x, "Lattice_Spin", patience).value_or(None)), Window(None));
         tapKey(x, XK_Escape);
         expectExitsWithZero();
@@ -132,7 +132,8 @@ TEST(Leftovers, ATestKilledOutrightLeavesNoScreenOrDemoBehind)
         close(report[0]);
         try {
             const VirtualScreen screen = startVirtualScreen();
-            const pid_t demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}});
+            const pid_t demo =
+                startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}});
             const std::string line =
                 std::to_string(screen.pid) + " " + std::to_string(demo) + " " + screen.display + "\n";
             if (write(report[1], line.data(), line.size()) != ssize_t(line.size()))

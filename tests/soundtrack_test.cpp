@@ -1,5 +1,5 @@
-// The soundtrack as heard: the real demo plays into a wave file, loops, and shrugs off bad files.
-#include "demo_fixture.h"
+// The soundtrack as heard: the real demo plays to a sound server of the test's own, loops, and shrugs off bad files.
+#include "soundtrack_fixture.h"
 #include "tools/anthem/vorbis_file.h"
 
 #include <X11/keysym.h>
@@ -20,78 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::size_t kRate = 44100; // frames a second, in every file and in the capture
-
-// Sound as numbers: one channel, the sides averaged, full scale at ±1.
-using Samples = std::vector<float>;
-
-std::size_t frames(double seconds)
-{
-    return std::size_t(std::lround(seconds * double(kRate)));
-}
-
-// ---------------------------------------------------------------------------
-// Files in and out
-
-std::uint32_t readLittle(const std::string& bytes, std::size_t at, int width)
-{
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = (value << 8) | std::uint8_t(bytes[at + std::size_t(i)]);
-    return value;
-}
-
-struct Capture {
-    int channels = 0;
-    std::uint32_t rate = 0;
-    int bits = 0;
-    Samples mono;
-};
-
-// The wave device writes its file as it plays and fixes the sizes in the header
-// only when it closes, so a chunk size of zero or one past the end of the file
-// means "to the end".
-Capture parseWave(const std::string& bytes)
-{
-    Capture capture;
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return capture;
-    for (std::size_t at = 12; at + 8 <= bytes.size();) {
-        const std::string id = bytes.substr(at, 4);
-        const std::size_t body = at + 8;
-        std::size_t size = readLittle(bytes, at + 4, 4);
-        if (size == 0 || size > bytes.size() - body)
-            size = bytes.size() - body;
-        if (id == "fmt " && size >= 16) {
-            capture.channels = int(readLittle(bytes, body + 2, 2));
-            capture.rate = readLittle(bytes, body + 4, 4);
-            capture.bits = int(readLittle(bytes, body + 14, 2));
-        }
-        if (id == "data" && capture.channels > 0 && capture.bits == 16) {
-            const std::size_t frameBytes = 2 * std::size_t(capture.channels);
-            for (std::size_t frame = body; frame + frameBytes <= body + size; frame += frameBytes) {
-                float sum = 0.0f;
-                for (int side = 0; side < capture.channels; ++side)
-                    sum += float(std::int16_t(readLittle(bytes, frame + 2 * std::size_t(side), 2))) / 32768.0f;
-                capture.mono.push_back(sum / float(capture.channels));
-            }
-        }
-        at = body + size + (size & 1);
-    }
-    return capture;
-}
-
-// The sides of a decoded file, averaged.
-Samples decodeOgg(const std::string& path)
-{
-    const DecodedSound decoded = readOggVorbis(path);
-    Samples mono(decoded.channels > 0 ? decoded.sides[0].size() : 0, 0.0f);
-    for (const std::vector<float>& side : decoded.sides)
-        for (std::size_t i = 0; i < mono.size(); ++i)
-            mono[i] += side[i] / float(decoded.channels);
-    return mono;
-}
 
 void appendLittle(std::string& out, std::uint32_t value, int width)
 {
@@ -154,93 +82,6 @@ std::string prefixOfAnthem(std::size_t count)
     return readFile(ANTHEM_OGG).substr(0, count);
 }
 
-// ---------------------------------------------------------------------------
-// Finding one sound inside another
-
-using Spectrum = std::vector<std::complex<double>>;
-
-// In place, iterative radix 2; the size is a power of two.
-void fourier(Spectrum& a, bool inverse)
-{
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    const double pi = std::acos(-1.0);
-    for (std::size_t length = 2; length <= n; length <<= 1) {
-        const double angle = 2.0 * pi / double(length) * (inverse ? 1.0 : -1.0);
-        const std::complex<double> step(std::cos(angle), std::sin(angle));
-        for (std::size_t start = 0; start < n; start += length) {
-            std::complex<double> turn(1.0, 0.0);
-            for (std::size_t k = 0; k < length / 2; ++k) {
-                const std::complex<double> even = a[start + k];
-                const std::complex<double> odd = a[start + k + length / 2] * turn;
-                a[start + k] = even + odd;
-                a[start + k + length / 2] = even - odd;
-                turn *= step;
-            }
-        }
-    }
-    if (inverse)
-        for (auto& value : a)
-            value /= double(n);
-}
-
-struct Match {
-    double score = 0.0; // normalised cross-correlation: 1 for the same shape at any level
-    std::size_t lag = 0; // where in the signal the reference starts
-};
-
-// The best place for `reference` in `signal`, over every start the signal has
-// room for. A stretch of silence in the signal scores 0.
-Match bestMatch(const Samples& signal, const Samples& reference)
-{
-    Match best;
-    const std::size_t n = reference.size();
-    if (n == 0 || signal.size() < n)
-        return best;
-    std::size_t size = 1;
-    while (size < signal.size())
-        size <<= 1;
-    Spectrum s(size), r(size);
-    std::copy(signal.begin(), signal.end(), s.begin());
-    std::copy(reference.begin(), reference.end(), r.begin());
-    fourier(s, false);
-    fourier(r, false);
-    for (std::size_t i = 0; i < size; ++i)
-        s[i] *= std::conj(r[i]);
-    fourier(s, true);
-
-    double referenceEnergy = 0.0;
-    for (float v : reference)
-        referenceEnergy += double(v) * double(v);
-    std::vector<double> energyBefore(signal.size() + 1, 0.0);
-    for (std::size_t i = 0; i < signal.size(); ++i)
-        energyBefore[i + 1] = energyBefore[i] + double(signal[i]) * double(signal[i]);
-    // below one least significant bit of 16-bit audio on every sample, a stretch is silence
-    const double quiet = double(n) / (32768.0 * 32768.0);
-    for (std::size_t lag = 0; lag + n <= signal.size(); ++lag) {
-        const double energy = energyBefore[lag + n] - energyBefore[lag];
-        if (energy <= quiet || referenceEnergy <= quiet)
-            continue;
-        const double score = s[lag].real() / std::sqrt(energy * referenceEnergy);
-        if (score > best.score)
-            best = {score, lag};
-    }
-    return best;
-}
-
-Samples stretch(const Samples& from, double start, double length)
-{
-    const auto first = from.begin() + std::ptrdiff_t(frames(start));
-    return Samples(first, first + std::ptrdiff_t(frames(length)));
-}
-
 // Where each burst begins: the first sample past the threshold after at least
 // half a second below it, or with nothing before it.
 std::vector<std::size_t> burstOnsets(const Samples& signal, float threshold)
@@ -257,72 +98,21 @@ std::vector<std::size_t> burstOnsets(const Samples& signal, float threshold)
     return onsets;
 }
 
-float peakOf(const Samples& signal)
-{
-    float peak = 0.0f;
-    for (float v : signal)
-        peak = std::max(peak, std::abs(v));
-    return peak;
-}
 
 // ---------------------------------------------------------------------------
 // The demo, heard
 
-// OpenAL Soft's wave-file device, writing plain 16-bit stereo at the soundtrack's
-// own rate, with nothing added: no dither, no limiter, no headphone filters.
-std::string writeCaptureAudioConfig(const std::string& folder)
-{
-    const std::string path = folder + "/capture-alsoft.conf";
-    writeFile(path, "[general]\n"
-                    "drivers = wave\n"
-                    "channels = stereo\n"
-                    "sample-type = int16\n"
-                    "frequency = 44100\n"
-                    "hrtf = false\n"
-                    "dither = false\n"
-                    "output-limiter = false\n"
-                    "[wave]\n"
-                    "file = " + folder + "/capture.wav\n");
-    return path;
-}
-
-struct SoundtrackTest : DemoTest {
-    std::string capturePath() const { return folder + "/capture.wav"; }
-
-    // Runs the demo into the wave-file device until it has played `seconds`,
-    // then ends it with Escape and reads what it played.
-    void playAndCapture(double seconds, Capture& capture)
-    {
-        ASSERT_NE(waitForSponge(launchWithAudio(writeCaptureAudioConfig(folder))), Window(None));
-        const auto played = [&] {
-            std::error_code absent;
-            const std::uintmax_t size = fs::file_size(capturePath(), absent);
-            return !absent && size >= 100 + 4 * frames(seconds);
-        };
-        // the device writes in step with the wall clock: generous for a loaded machine
-        ASSERT_TRUE(waitUntil(played, 4.0 * seconds + 10.0)) << "the capture stays short";
-        tapKey(x, XK_Escape);
-        ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(5.0));
-        capture = parseWave(readFile(capturePath()));
-        ASSERT_EQ(capture.channels, 2);
-        ASSERT_EQ(capture.rate, kRate);
-        ASSERT_EQ(capture.bits, 16);
-        ASSERT_GE(capture.mono.size(), frames(seconds));
-    }
-};
-
 TEST_F(SoundtrackTest, PlaysAnthemOggFromItsStart)
 {
     fs::copy_file(ANTHEM_OGG, folder + "/anthem.ogg");
-    Capture capture;
-    ASSERT_NO_FATAL_FAILURE(playAndCapture(5.5, capture));
+    Samples played;
+    ASSERT_NO_FATAL_FAILURE(playAndRecord(5.5, played));
     const Samples anthem = decodeOgg(ANTHEM_OGG);
     ASSERT_GE(anthem.size(), frames(30.0));
 
-    // The start of the piece, looked for no later than two and a half seconds
-    // in (start-up delay), and a later second exactly two seconds behind it:
-    // the piece plays on at its own rate.
-    const Samples captured = stretch(capture.mono, 0.0, 5.5);
+    // The start of the piece, looked for around the first sound, and a later
+    // second exactly two seconds behind it: the piece plays on at its own rate.
+    const Samples captured = stretch(played, 0.0, 5.5);
     const Match start = bestMatch(stretch(captured, 0.0, 4.0), stretch(anthem, 0.0, 1.5));
     const Match later = bestMatch(captured, stretch(anthem, 2.0, 1.0));
     // Bars 14 and 15, in E minor and A minor with the tune on top, come some
@@ -345,9 +135,8 @@ TEST_F(SoundtrackTest, StartsAShortSoundtrackOverAgainAndAgain)
     const Samples decoded = decodeOgg(fixture);
     ASSERT_EQ(decoded.size(), kRate) << "the fixture is not the one second it was made";
 
-    Capture capture;
-    ASSERT_NO_FATAL_FAILURE(playAndCapture(5.0, capture));
-    const Samples& captured = capture.mono;
+    Samples captured;
+    ASSERT_NO_FATAL_FAILURE(playAndRecord(5.0, captured));
     const float peak = peakOf(captured);
     ASSERT_GT(peak, 0.05f) << "nothing was heard";
 
@@ -412,7 +201,7 @@ void PrintTo(const BadSoundtrack& bad, std::ostream* out)
     *out << bad.name;
 }
 
-struct BadSoundtrackTest : DemoTest, ::testing::WithParamInterface<BadSoundtrack> {};
+struct BadSoundtrackTest : SoundtrackTest, ::testing::WithParamInterface<BadSoundtrack> {};
 
 TEST_P(BadSoundtrackTest, RunsQuietlyAndEndsOnEscape)
 {
@@ -423,10 +212,10 @@ TEST_P(BadSoundtrackTest, RunsQuietlyAndEndsOnEscape)
         ASSERT_EQ(readOggVorbis(soundtrack).channels > 0, *bad.headersRead) << "the fixture is not what it says";
     }
 
+    // with no server to reach, and no sound card, there is no audio device
     const bool withDevice = bad.heard != Heard::noDevice;
-    const std::optional<std::string> audio =
-        withDevice ? std::optional<std::string>(writeCaptureAudioConfig(folder)) : std::nullopt;
-    ASSERT_NE(waitForSponge(launchWithAudio(audio)), Window(None));
+    const Window window = withDevice ? launchOnServer() : waitForSponge(launchWithAudio(std::nullopt));
+    ASSERT_NE(window, Window(None));
 
     // a stream that fails over and over would write its complaint over and over
     struct timespec pause {3, 0};
@@ -435,24 +224,31 @@ TEST_P(BadSoundtrackTest, RunsQuietlyAndEndsOnEscape)
     std::cout << bad.name << ": " << errorBytes << " bytes of standard error after three seconds\n";
     EXPECT_LT(errorBytes, 64u * 1024u);
     EXPECT_TRUE(spongeShows());
+    if (withDevice) {
+        EXPECT_TRUE(hasPlaybackStream(server)) << "the demo holds no stream on the sound server";
+    }
 
     tapKey(x, XK_Escape);
-    ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(2.0));
+    ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(10.0));
 
-    if (!withDevice)
+    if (!withDevice) {
+        // the library says once that there is no device, and the music never
+        // makes it complain about calls on no device
+        EXPECT_EQ(readFile(folder + "/stderr.txt").find("OpenAL call failed"), std::string::npos);
         return;
-    const Capture capture = parseWave(readFile(folder + "/capture.wav"));
-    ASSERT_GE(capture.mono.size(), frames(2.0)) << "the audio device did not run";
-    const float peak = peakOf(capture.mono);
-    std::cout << bad.name << ": " << capture.mono.size() << " frames captured, peak " << peak << "\n";
+    }
+    const Samples heard = recordedMono(recording);
+    ASSERT_GE(heard.size(), frames(2.0)) << "the sound server did not run";
+    const float peak = peakOf(heard);
+    std::cout << bad.name << ": " << heard.size() << " frames recorded, peak " << peak << "\n";
     if (bad.heard == Heard::silence) {
         EXPECT_EQ(peak, 0.0f);
     }
     if (bad.heard == Heard::theBurst) {
-        const Match heard = bestMatch(capture.mono, stretch(toneBurst(), 0.0, 0.3));
+        const Match burst = bestMatch(heard, stretch(toneBurst(), 0.0, 0.3));
         std::cout << std::fixed << std::setprecision(4) << bad.name << ": the burst found with a score of "
-                  << heard.score << "\n";
-        EXPECT_GT(heard.score, 0.9);
+                  << burst.score << "\n";
+        EXPECT_GT(burst.score, 0.9);
     }
 }
 

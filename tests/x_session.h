@@ -39,6 +39,7 @@ struct DemoLaunch {
     std::optional<std::string> display;               // DISPLAY, or unset
     std::optional<std::string> audioConfig;           // ALSOFT_CONF, or unset
     std::vector<std::string> prefix;                  // such as a valgrind command line
+    std::optional<std::string> soundServer;           // PULSE_SERVER, or a server that never answers
 };
 
 // Starts the demo with its standard input and output on /dev/null and its
@@ -54,6 +55,16 @@ void dieWithParent(pid_t parent);
 // was ended by a signal; nothing if it is still running.
 std::optional<int> waitForExit(pid_t pid, double seconds);
 void killAndReap(pid_t pid);
+
+// Starts a program with its standard output into `outputPath` and its standard
+// error into `errorPath`. It dies with the test.
+pid_t startProgram(std::vector<std::string> words, const std::string& outputPath, const std::string& errorPath);
+
+// Runs a program to its end, its standard output into `outputPath` and its
+// standard error into `errorPath`; its exit status, or nothing if it was still
+// running after `seconds` (it is killed then).
+std::optional<int> runToEnd(std::vector<std::string> words, const std::string& outputPath,
+                            const std::string& errorPath, double seconds);
 
 // A client connection, tried a few times: a fresh Xvfb may refuse the first.
 Display* connectTo(const std::string& display);

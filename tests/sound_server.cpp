@@ -1,0 +1,141 @@
+// A private PulseAudio daemon with a null sink, and parec recording what it plays.
+#include "sound_server.h"
+
+#include "x_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+// Runs a pactl command to its end; its output, or nothing if it failed.
+std::optional<std::string> askServer(const SoundServer& server, std::vector<std::string> request)
+{
+    std::vector<std::string> words = {"pactl", "--server=" + server.address};
+    words.insert(words.end(), request.begin(), request.end());
+    const std::string output = server.folder + "/pactl.txt";
+    if (runToEnd(words, output, server.folder + "/pactl-errors.txt", 30.0) != 0)
+        return std::nullopt;
+    return readFile(output);
+}
+
+void stopChild(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    if (!waitForExit(pid, 10.0))
+        killAndReap(pid);
+}
+
+} // namespace
+
+SoundServer startSoundServer()
+{
+    SoundServer server;
+    server.folder = makeScratchFolder();
+    const std::string socket = server.folder + "/native";
+    server.address = "unix:" + socket;
+
+    // the daemon keeps its cookie, state and runtime files in the folder, away
+    // from any desktop session's server and from other tests' servers
+    const std::string home = server.folder + "/home";
+    const std::string runtime = server.folder + "/runtime";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(runtime);
+    const pid_t parent = getpid();
+    server.pid = fork();
+    if (server.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        const int log = open((server.folder + "/pulseaudio.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        // the sink runs at the soundtrack's own format, so nothing is resampled
+        const std::string sink = "module-null-sink sink_name=capture rate=44100 channels=2 format=s16le";
+        const std::string protocol = "module-native-protocol-unix auth-anonymous=1 socket=" + socket;
+        execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+               "--log-target=stderr", "-L", sink.c_str(), "-L", protocol.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    const bool answers = waitUntil([&] { return !waitForExit(server.pid, 0.0) && askServer(server, {"info"}); },
+                                   60.0);
+    if (!answers) {
+        const std::string log = readFile(server.folder + "/pulseaudio.log");
+        stopSoundServer(server);
+        throw std::runtime_error("the sound server never answered: " + log);
+    }
+    return server;
+}
+
+void stopSoundServer(SoundServer& server)
+{
+    stopChild(server.pid);
+    server.pid = -1;
+    if (!server.folder.empty())
+        removeFolder(server.folder);
+    server.folder.clear();
+}
+
+bool hasPlaybackStream(const SoundServer& server)
+{
+    const std::optional<std::string> streams = askServer(server, {"list", "short", "sink-inputs"});
+    return streams && !streams->empty();
+}
+
+Recording startRecording(const SoundServer& server, const std::string& path)
+{
+    Recording recording;
+    recording.path = path;
+    recording.pid = startProgram({"parec", "--server=" + server.address, "--device=capture.monitor", "--raw",
+                           "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=500"},
+                          path, server.folder + "/parec-errors.txt");
+    // the null sink plays silence while nothing else plays: once some has come
+    // through, the recording runs
+    if (!waitUntil([&] { return recordedFrames(recording) > 0; }, 60.0))
+        throw std::runtime_error("the recording never started: " + readFile(server.folder + "/parec-errors.txt"));
+    return recording;
+}
+
+void stopRecording(Recording& recording)
+{
+    stopChild(recording.pid);
+    recording.pid = -1;
+}
+
+std::size_t recordedFrames(const Recording& recording)
+{
+    std::error_code absent;
+    const std::uintmax_t bytes = std::filesystem::file_size(recording.path, absent);
+    return absent ? 0 : std::size_t(bytes / 4);
+}
+
+std::vector<float> recordedMono(const Recording& recording)
+{
+    const std::string bytes = readFile(recording.path);
+    std::vector<float> mono(bytes.size() / 4);
+    for (std::size_t frame = 0; frame < mono.size(); ++frame) {
+        float sum = 0.0f;
+        for (std::size_t side = 0; side < 2; ++side) {
+            const std::size_t at = 4 * frame + 2 * side;
+            const auto value = std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) |
+                                            std::uint16_t(std::uint8_t(bytes[at + 1]) << 8));
+            sum += float(value) / 32768.0f;
+        }
+        mono[frame] = sum / 2.0f;
+    }
+    return mono;
+}
