@@ -18,7 +18,14 @@ void setupRenderState();
 
 // The sponge's box, rows 48 to 583 from the bottom: the top 16 rows stay black
 // and the bottom 48 belong to the scroller. Only the box is set; the test is off.
+// This is the box of a view that fills an 800 × 600 window.
 void setSpongeScissorBox();
+
+// The view and the sponge's box for a window of the given size: the picture
+// keeps its 4:3 shape, uniformly scaled into the largest centred region, and
+// the clear blacks the bars around it. At 800 × 600 the view is the whole
+// window and the box is the one above. Called at start-up and on every resize.
+void fitPictureToWindow(unsigned width, unsigned height);
 
 // The camera, pushed on the modelview matrix above the identity that the
 // matching glPopMatrix brings back: the eye 0.2 in front of the sponge's

@@ -1,5 +1,6 @@
 // The fixed render state and one frame's drawing.
 #include "app/demo.h"
+#include "app/letterbox.h"
 
 #include <GL/glu.h>
 
@@ -32,6 +33,14 @@ void setupRenderState()
 void setSpongeScissorBox()
 {
     glScissor(0, 48, 800, 536);
+}
+
+void fitPictureToWindow(unsigned width, unsigned height)
+{
+    const PixelBox picture = pictureRegion(int(width), int(height));
+    const PixelBox box = spongeBoxIn(picture);
+    glViewport(picture.x, picture.y, picture.width, picture.height);
+    glScissor(box.x, box.y, box.width, box.height);
 }
 
 void pushCamera(const ReadClock& readClock)

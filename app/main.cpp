@@ -5,6 +5,9 @@
 #include "sponge/cube.h"
 #include "sponge/sponge_list.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -12,8 +15,22 @@
 
 namespace {
 
-// Set by Ctrl+C or a kill from a terminal. The demo then closes as on a close
-// request, so the window library puts the screen's mode back on the way out.
+// A standard stream closed by whoever started the demo would hand its number
+// to the next file opened: the X connection could land on descriptor 2 and
+// the libraries' diagnostics would then be written into it. Each one closed
+// is opened on /dev/null, lowest first, so each lands on its own number.
+void openClosedStandardStreamsOnDevNull()
+{
+#if !defined(_WIN32) // the fault and its mending are POSIX's
+    for (int descriptor = 0; descriptor <= 2; ++descriptor)
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF)
+            open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+#endif
+}
+
+// Set by Ctrl+C, a kill from a terminal or the terminal closing. The demo then
+// closes as on a close request, so the window library puts the screen's mode
+// back on the way out.
 volatile std::sig_atomic_t stopSignalled = 0;
 
 extern "C" void signalStop(int)
@@ -28,6 +45,7 @@ void closeOnStopSignals()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 bool isRegularFile(const char* path)
@@ -51,8 +69,8 @@ void startSoundtrack(std::optional<sf::Music>& music)
         playLooping(*music);
 }
 
-// A close request or Escape closes the window; a resize moves the viewport and
-// nothing else. Every pending event is handled, also after a close. A stop
+// A close request or Escape closes the window; a resize fits the picture to
+// the new size. Every pending event is handled, also after a close. A stop
 // signal counts as a close request.
 void handleEvents(sf::Window& window)
 {
@@ -62,7 +80,7 @@ void handleEvents(sf::Window& window)
         if (event->kind == WindowEvent::closeRequest || event->kind == WindowEvent::escapePressed)
             window.close();
         if (event->kind == WindowEvent::resized)
-            glViewport(0, 0, GLsizei(event->width), GLsizei(event->height));
+            fitPictureToWindow(event->width, event->height);
     }
 }
 
@@ -75,6 +93,7 @@ double elapsedSeconds(const sf::Clock& clock)
 
 int main()
 {
+    openClosedStandardStreamsOnDevNull();
     closeOnStopSignals();
 
     // window and context, and the fixed render state; with no display there is
@@ -93,7 +112,8 @@ int main()
     std::optional<sf::Music> music;
     startSoundtrack(music);
 
-    setSpongeScissorBox();
+    // the window may have opened at the screen's own size rather than 800 × 600
+    fitPictureToWindow(window->getSize().x, window->getSize().y);
 
     // the level-3 sponge, recorded once into a display list
     CubeList cubes;

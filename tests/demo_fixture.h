@@ -6,17 +6,38 @@
 
 #include "x_session.h"
 
+#include <algorithm>
+
+// How long a test waits for what must come: long enough for a machine busy
+// with other builds and tests, and reached only when something is wrong.
+constexpr double patience = 60.0;
+
+// A rectangle of pixels from its bottom-left corner, rows counted upwards.
+struct ScreenBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return x + width - 1; }
+    int top() const { return y + height - 1; }
+    ScreenBox movedBy(int columns, int rows) const { return {x + columns, y + rows, width, height}; }
+};
+
 struct DemoTest : ::testing::Test {
     std::string binary = DEMO_BINARY; // what launch() starts
     std::string folder;
     VirtualScreen screen;
     Display* x = nullptr;
     pid_t demo = -1;
+    // the virtual screen's size; a test may set another before SetUp runs
+    int screenWidth = 800;
+    int screenHeight = 600;
 
     void SetUp() override
     {
         folder = makeScratchFolder();
-        screen = startVirtualScreen();
+        screen = startVirtualScreen(screenWidth, screenHeight);
         x = connectTo(screen.display);
     }
 
@@ -43,7 +64,7 @@ struct DemoTest : ::testing::Test {
     Window launchWithAudio(std::optional<std::string> audioConfig, std::optional<std::string> soundServer = {})
     {
         demo = startDemo({binary, folder, screen.display, audioConfig, {}, soundServer});
-        const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", 20.0);
+        const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", patience);
         if (!window)
             ADD_FAILURE() << "no window; the demo said: " << readFile(folder + "/stderr.txt");
         return window.value_or(None);
@@ -61,7 +82,7 @@ struct DemoTest : ::testing::Test {
     {
         if (window == None)
             return None;
-        if (!waitUntil([&] { return spongeShows(); }, 20.0)) {
+        if (!waitUntil([&] { return spongeShows(); }, patience)) {
             ADD_FAILURE() << "the sponge never showed; the demo said: "
                           << readFile(folder + "/stderr.txt").substr(0, 2000);
             return None;
@@ -69,25 +90,25 @@ struct DemoTest : ::testing::Test {
         return window;
     }
 
-    // True once the sponge shows inside its box.
+    // True once the sponge shows inside its box; on a smaller screen, inside as much of it as the screen holds.
     bool spongeShows()
     {
-        return grabScreen(x).countGreen(0, 799, 48, 583) > 5000;
+        const Image shown = grabScreen(x);
+        return shown.countGreen(0, std::min(shown.width, 800) - 1, 48, std::min(shown.height - 1, 583)) > 5000;
     }
 
-    // True when the scroller's text shows in the rows a view of this height gives it
-    // (up to 43 of every 600 rows, from the window's bottom) and in none of the rows
-    // above them that still lie below the sponge's box. The window keeps the top
-    // left of the screen, so its bottom row stands 600 - height rows up the screen.
-    static bool textFitsAViewOfHeight(const Image& shown, int height)
+    // True when the scroller's text shows in the strip of the picture standing
+    // at `picture` on the screen, up to its row 43 of every 600, and in none of
+    // the rows above those that still lie below the sponge's box, which starts
+    // `boxBottom` rows up the picture.
+    static bool textFitsThePicture(const Image& shown, const ScreenBox& picture, int boxBottom)
     {
-        const int bottom = 600 - height;
-        const int textTop = bottom + 43 * height / 600;
-        return shown.countGreen(0, 799, bottom, textTop) > 0 &&
-               shown.countGreen(0, 799, textTop + 1, bottom + 47) == 0;
+        const int textTop = picture.y + 43 * picture.height / 600;
+        return shown.countGreen(picture.x, picture.right(), picture.y, textTop) > 0 &&
+               shown.countGreen(0, shown.width - 1, textTop + 1, picture.y + boxBottom - 1) == 0;
     }
 
-    void expectExitsWithZero(double seconds)
+    void expectExitsWithZero(double seconds = patience)
     {
         const std::optional<int> status = waitForExit(demo, seconds);
         ASSERT_TRUE(status.has_value()) << "still running after " << seconds << " s";

@@ -205,4 +205,37 @@ TEST_F(FrameTest, TextShowsWhollyInTheBottomStripBelowRow44)
     EXPECT_TRUE(std::equal(frame.rgb.begin(), frame.rgb.begin() + stripBytes, own.rgb.begin()));
 }
 
+// Fitted to the 800 × 600 window it is drawn in, the picture is the very
+// frame of a view that fills the window; fitted to other sizes, the view and
+// the sponge's box move together into the 4:3 region.
+TEST_F(FrameTest, FittingThePictureSetsTheViewAndTheSpongesBoxTogether)
+{
+    drawFrame(spongeList, scroller, readings({5.0, 5.0, 5.0}));
+    const Image unfitted = readPixels();
+
+    const struct {
+        unsigned width, height;
+        std::vector<GLint> viewport, scissorBox;
+    } windows[] = {
+        {1920, 1080, {240, 0, 1440, 1080}, {240, 86, 1440, 965}},
+        {600, 800, {0, 175, 600, 450}, {0, 211, 600, 402}},
+        {800, 600, {0, 0, 800, 600}, {0, 48, 800, 536}},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(std::to_string(window.width) + " x " + std::to_string(window.height));
+        fitPictureToWindow(window.width, window.height);
+        GLint viewport[4] = {}, scissorBox[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+        EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), window.viewport);
+        EXPECT_EQ(std::vector<GLint>(scissorBox, scissorBox + 4), window.scissorBox);
+    }
+
+    // back at 800 × 600 after the others
+    scroller = makeScroller(scrollerMessage);
+    drawFrame(spongeList, scroller, readings({5.0, 5.0, 5.0}));
+    EXPECT_EQ(readPixels().rgb, unfitted.rgb);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 } // namespace

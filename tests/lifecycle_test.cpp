@@ -1,27 +1,69 @@
-// The real demo under stop signals and floods of events: it ends in order or keeps going.
+// The real demo under stop signals, closed streams and floods of events: it ends in order or keeps going.
 #include "demo_fixture.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+#include <string>
 
 namespace {
 
-// Ctrl+C and a kill from a terminal end the demo as a close request does:
-// the frame completes, shutdown runs, the status is 0 and the window goes.
+// Ctrl+C, a kill from a terminal and the terminal closing end the demo as a
+// close request does: the frame completes, shutdown runs, the status is 0 and
+// the window goes.
 TEST_F(DemoTest, StopSignalsEndItLikeACloseRequest)
 {
     const struct {
         int signal;
         const char* name;
-    } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
     for (const auto& stop : signals) {
         SCOPED_TRACE(stop.name);
         ASSERT_NE(launchShowingSponge(), Window(None));
         kill(demo, stop.signal);
-        expectExitsWithZero(5.0);
+        expectExitsWithZero();
         EXPECT_FALSE(waitForWindow(x, "Lattice_Spin", 0.5).has_value());
+    }
+}
+
+// Ctrl+\ keeps its own meaning: it ends the demo at once, by the signal, for a core dump.
+TEST_F(DemoTest, QuitSignalStillEndsItAtOnce)
+{
+    ASSERT_NE(launchShowingSponge(), Window(None));
+    kill(demo, SIGQUIT);
+    const std::optional<int> status = waitForExit(demo, patience);
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_EQ(*status, -1) << "ended by the signal";
+    demo = -1;
+}
+
+// Started with any of its standard streams closed, the demo shows the sponge
+// and ends on Escape as usual: nothing of its own lands on those numbers.
+TEST_F(DemoTest, ClosedStandardStreamsChangeNothing)
+{
+    const struct {
+        const char* name;
+        std::vector<int> closed;
+    } launches[] = {
+        {"stdin closed", {0}},
+        {"stdout closed", {1}},
+        {"stderr closed", {2}},
+        {"all three closed", {0, 1, 2}},
+    };
+    for (const auto& closing : launches) {
+        SCOPED_TRACE(closing.name);
+        demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}}, closing.closed);
+        ASSERT_NE(waitForSponge(waitForWindow(x, "Lattice_Spin", patience).value_or(None)), Window(None));
+        tapKey(x, XK_Escape);
+        expectExitsWithZero();
+        // the window must be gone before the next launch is looked for
+        ASSERT_TRUE(waitUntil([&] { return !waitForWindow(x, "Lattice_Spin", 0.0); }, patience));
     }
 }
 
@@ -43,11 +85,13 @@ TEST_F(DemoTest, AStormOfEventsIsHandledToTheLast)
     }
     XFlush(x);
 
-    ASSERT_TRUE(waitUntil([&] { return textFitsAViewOfHeight(grabScreen(x), 300); }, 30.0))
+    // at 800 x 300 the picture is 400 x 300, 200 columns in, with the sponge's box from its row 24
+    const ScreenBox lastPicture{200, 600 - 300, 400, 300};
+    ASSERT_TRUE(waitUntil([&] { return textFitsThePicture(grabScreen(x), lastPicture, 24); }, patience))
         << "the view did not end at 800 x 300";
     expectStillRunning();
     tapKey(x, XK_Escape);
-    expectExitsWithZero(10.0);
+    expectExitsWithZero();
 }
 
 // Shrunk to a single pixel, the demo goes on drawing; grown back, it shows the sponge again.
@@ -58,10 +102,79 @@ TEST_F(DemoTest, ASinglePixelWindowKeepsItRunning)
     resizeWindow(x, window, 1, 1);
     expectStillRunning();
     resizeWindow(x, window, 800, 600);
-    EXPECT_TRUE(waitUntil([&] { return spongeShows(); }, 10.0));
+    EXPECT_TRUE(waitUntil([&] { return spongeShows(); }, patience));
     expectStillRunning();
     tapKey(x, XK_Escape);
-    expectExitsWithZero(5.0);
+    expectExitsWithZero();
+}
+
+// A process is gone once it has ended, whether or not whoever inherited it has reaped it yet.
+bool hasEnded(pid_t pid)
+{
+    if (kill(pid, 0) != 0)
+        return errno == ESRCH;
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t state = stat.rfind(')') + 2; // the state follows the name in brackets
+    return stat.empty() || (state < stat.size() && stat[state] == 'Z');
+}
+
+// A test killed outright, by CTest's timeout, a crash or a signal, takes its
+// virtual screen and its demo along: nothing of it spins on under the tests
+// that follow.
+TEST(Leftovers, ATestKilledOutrightLeavesNoScreenOrDemoBehind)
+{
+    const std::string folder = makeScratchFolder();
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t test = fork();
+    if (test == 0) {
+        // a stand-in for a test: its own screen and the demo on it, then it waits to be killed
+        close(report[0]);
+        try {
+            const VirtualScreen screen = startVirtualScreen();
+            const pid_t demo =
+                startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}});
+            const std::string line =
+                std::to_string(screen.pid) + " " + std::to_string(demo) + " " + screen.display + "\n";
+            if (write(report[1], line.data(), line.size()) != ssize_t(line.size()))
+                _exit(1);
+        } catch (...) {
+            _exit(1);
+        }
+        for (;;)
+            pause();
+    }
+    close(report[1]);
+    std::string line;
+    char c;
+    while (read(report[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(report[0]);
+
+    pid_t screen = -1, demo = -1;
+    std::string display;
+    std::istringstream(line) >> screen >> demo >> display;
+    bool demoShowed = false;
+    if (!display.empty()) {
+        Display* x = connectTo(display);
+        demoShowed = waitForWindow(x, "Lattice_Spin", patience).has_value();
+        // closed before the server goes, or Xlib would end this test on the lost connection
+        XCloseDisplay(x);
+    }
+    kill(test, SIGKILL);
+    waitpid(test, nullptr, 0);
+    removeFolder(folder);
+
+    ASSERT_GT(screen, 0) << "the stand-in started no screen";
+    ASSERT_GT(demo, 0) << "the stand-in started no demo";
+    EXPECT_TRUE(demoShowed) << "the demo never opened its window";
+    EXPECT_TRUE(waitUntil([&] { return hasEnded(screen); }, patience)) << "Xvfb " << screen << " lives on";
+    EXPECT_TRUE(waitUntil([&] { return hasEnded(demo); }, patience)) << "the demo " << demo << " lives on";
+    // a leftover must not outlive this test either
+    if (!hasEnded(screen))
+        kill(screen, SIGKILL);
+    if (!hasEnded(demo))
+        kill(demo, SIGKILL);
 }
 
 } // namespace

@@ -72,7 +72,11 @@ TEST_F(DemoTest, NoBlockOfItsOwnIsDefinitelyLost)
     // under memcheck the software rasteriser is some fifty times slower
     ASSERT_TRUE(waitForWindow(x, "Lattice_Spin", 120.0).has_value()) << readFile(folder + "/stderr.txt");
     ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 120.0));
-    sleep(3);
+    // a few frames of the running loop, each seen as a change on the screen
+    for (int frame = 0; frame < 5; ++frame) {
+        const Image before = grabScreen(x);
+        ASSERT_TRUE(waitUntil([&] { return grabScreen(x).rgb != before.rgb; }, 120.0)) << "frame " << frame;
+    }
     tapKey(x, XK_Escape);
     expectExitsWithZero(180.0);
 

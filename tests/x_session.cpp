@@ -33,19 +33,30 @@ double secondsSince(double start)
     return now() - start;
 }
 
-VirtualScreen startVirtualScreen()
+void dieWithParent(pid_t parent)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // the parent may have ended before the line above took effect
+    if (getppid() != parent)
+        _exit(127);
+}
+
+VirtualScreen startVirtualScreen(int width, int height)
 {
     int ready[2];
     if (pipe(ready) != 0)
         throw std::runtime_error("pipe failed");
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        dieWithParent(parent);
         close(ready[0]);
         const std::string fd = std::to_string(ready[1]);
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -109,10 +120,12 @@ std::string writeSilentAudioConfig(const std::string& folder)
     return path;
 }
 
-pid_t startDemo(const DemoLaunch& launch)
+pid_t startDemo(const DemoLaunch& launch, const std::vector<int>& closed)
 {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        dieWithParent(parent);
         if (chdir(launch.workingFolder.c_str()) != 0)
             _exit(126);
         const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -120,6 +133,8 @@ pid_t startDemo(const DemoLaunch& launch)
         dup2(devNull, STDIN_FILENO);
         dup2(devNull, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        for (int descriptor : closed)
+            close(descriptor);
         if (launch.display)
             setenv("DISPLAY", launch.display->c_str(), 1);
         else
@@ -174,9 +189,7 @@ pid_t startProgram(std::vector<std::string> words, const std::string& outputPath
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
+        dieWithParent(parent);
         const int in = open("/dev/null", O_RDONLY);
         const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -205,13 +218,11 @@ std::optional<int> runToEnd(std::vector<std::string> words, const std::string& o
 
 Display* connectTo(const std::string& display)
 {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (Display* x = XOpenDisplay(display.c_str()))
-            return x;
-        timespec pause{0, 100'000'000};
-        nanosleep(&pause, nullptr);
-    }
-    throw std::runtime_error("cannot connect to " + display);
+    Display* x = nullptr;
+    waitUntil([&] { return (x = XOpenDisplay(display.c_str())) != nullptr; }, 30.0);
+    if (!x)
+        throw std::runtime_error("cannot connect to " + display);
+    return x;
 }
 
 namespace {

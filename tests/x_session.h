@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
-// Xvfb on a free display with one 800 × 600 × 24 screen, the mode the demo asks for.
+// Xvfb on a free display with one screen of 24-bit colour.
 struct VirtualScreen {
     pid_t pid = -1;
     std::string display; // such as ":3"
 };
 
-VirtualScreen startVirtualScreen();
+// By default the screen is 800 × 600, the mode the demo asks for; a screen of
+// another size has no such mode, and the demo's window takes the screen's own.
+VirtualScreen startVirtualScreen(int width = 800, int height = 600);
 void stopVirtualScreen(VirtualScreen& screen);
 
 // A folder of the test's own, removed with everything in it.
@@ -40,8 +42,14 @@ struct DemoLaunch {
     std::optional<std::string> soundServer;           // PULSE_SERVER, or a server that never answers
 };
 
-// Starts the demo with its standard error in workingFolder/stderr.txt.
-pid_t startDemo(const DemoLaunch& launch);
+// Starts the demo with its standard input and output on /dev/null and its
+// standard error in workingFolder/stderr.txt; those of the descriptors 0, 1
+// and 2 listed in `closed` it finds closed instead.
+pid_t startDemo(const DemoLaunch& launch, const std::vector<int>& closed = {});
+
+// For a child just forked from `parent`: it is killed as soon as the parent
+// ends, however the parent ends, so no screen or demo outlives its test.
+void dieWithParent(pid_t parent);
 
 // The exit status once the process has ended within the time, or -1 when it
 // was ended by a signal; nothing if it is still running.
