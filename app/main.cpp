@@ -12,6 +12,9 @@
 
 namespace {
 
+// Stop signals are POSIX's. On Windows a stop from outside (Alt+F4, taskkill
+// without /F) arrives as a close request, which the event loop handles.
+#ifndef _WIN32
 // Set by Ctrl+C or a kill from a terminal. The demo then closes as on a close
 // request, so the window library puts the screen's mode back on the way out.
 volatile std::sig_atomic_t stopSignalled = 0;
@@ -29,6 +32,7 @@ void closeOnStopSignals()
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+#endif
 
 bool isRegularFile(const char* path)
 {
@@ -56,8 +60,10 @@ void startSoundtrack(std::optional<sf::Music>& music)
 // signal counts as a close request.
 void handleEvents(sf::Window& window)
 {
+#ifndef _WIN32
     if (stopSignalled)
         window.close();
+#endif
     while (const std::optional<WindowEvent> event = pollWindowEvent(window)) {
         if (event->kind == WindowEvent::closeRequest || event->kind == WindowEvent::escapePressed)
             window.close();
@@ -75,7 +81,9 @@ double elapsedSeconds(const sf::Clock& clock)
 
 int main()
 {
+#ifndef _WIN32
     closeOnStopSignals();
+#endif
 
     // window and context, and the fixed render state; with no display there is
     // nothing to show, and the demo ends quietly
