@@ -11,6 +11,9 @@ struct DemoTest : ::testing::Test {
     VirtualScreen screen;
     Display* x = nullptr;
     pid_t demo = -1;
+    // the demo's command line: its binary, after a launcher such as Wine when there is one
+    std::string binary = DEMO_BINARY;
+    std::vector<std::string> launcher;
 
     void SetUp() override
     {
@@ -41,8 +44,9 @@ struct DemoTest : ::testing::Test {
     // without one finds none.
     Window launchWithAudio(std::optional<std::string> audioConfig, std::optional<std::string> soundServer = {})
     {
-        demo = startDemo({DEMO_BINARY, folder, screen.display, audioConfig, {}, soundServer});
-        const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", 20.0);
+        demo = startDemo({binary, folder, screen.display, audioConfig, launcher, soundServer});
+        // generous: a demo under Wine starts Wine's own services first
+        const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", 60.0);
         if (!window)
             ADD_FAILURE() << "no window; the demo said: " << readFile(folder + "/stderr.txt");
         return window.value_or(None);
@@ -60,7 +64,7 @@ struct DemoTest : ::testing::Test {
     {
         if (window == None)
             return None;
-        if (!waitUntil([&] { return spongeShows(); }, 20.0)) {
+        if (!waitUntil([&] { return spongeShows(); }, 60.0)) {
             ADD_FAILURE() << "the sponge never showed; the demo said: "
                           << readFile(folder + "/stderr.txt").substr(0, 2000);
             return None;

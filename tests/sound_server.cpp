@@ -16,39 +16,13 @@
 
 namespace {
 
-// Runs `words` with standard output into `outputPath` and standard error into
-// `errorPath`, under the server's address. The child dies with the test.
-pid_t spawn(std::vector<std::string> words, const std::string& outputPath, const std::string& errorPath)
-{
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
 // Runs a pactl command to its end; its output, or nothing if it failed.
 std::optional<std::string> askServer(const SoundServer& server, std::vector<std::string> request)
 {
     std::vector<std::string> words = {"pactl", "--server=" + server.address};
     words.insert(words.end(), request.begin(), request.end());
     const std::string output = server.folder + "/pactl.txt";
-    const pid_t pid = spawn(words, output, server.folder + "/pactl-errors.txt");
+    const pid_t pid = startProgram(words, output, server.folder + "/pactl-errors.txt");
     const std::optional<int> status = waitForExit(pid, 30.0);
     if (!status) {
         killAndReap(pid);
@@ -132,9 +106,9 @@ Recording startRecording(const SoundServer& server, const std::string& path)
 {
     Recording recording;
     recording.path = path;
-    recording.pid = spawn({"parec", "--server=" + server.address, "--device=capture.monitor", "--raw",
-                           "--format=s16le", "--rate=44100", "--channels=2"},
-                          path, server.folder + "/parec-errors.txt");
+    recording.pid = startProgram({"parec", "--server=" + server.address, "--device=capture.monitor", "--raw",
+                                  "--format=s16le", "--rate=44100", "--channels=2"},
+                                 path, server.folder + "/parec-errors.txt");
     // the null sink plays silence while nothing else plays: once some has come
     // through, the recording runs
     if (!waitUntil([&] { return recordedFrames(recording) > 0; }, 60.0))

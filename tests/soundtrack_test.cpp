@@ -1,6 +1,5 @@
 // The soundtrack as heard: the real demo plays to a sound server of the test's own, loops, and shrugs off bad files.
-#include "demo_fixture.h"
-#include "sound_server.h"
+#include "soundtrack_fixture.h"
 #include "tools/anthem/vorbis_file.h"
 
 #include <X11/keysym.h>
@@ -8,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <filesystem>
 #include <iomanip>
@@ -22,29 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kRate = 44100; // frames a second, in every file and in the capture
-
-// Sound as numbers: one channel, the sides averaged, full scale at ±1.
-using Samples = std::vector<float>;
-
-std::size_t frames(double seconds)
-{
-    return std::size_t(std::lround(seconds * double(kRate)));
-}
-
 // ---------------------------------------------------------------------------
 // Files in and out
-
-// The sides of a decoded file, averaged.
-Samples decodeOgg(const std::string& path)
-{
-    const DecodedSound decoded = readOggVorbis(path);
-    Samples mono(decoded.channels > 0 ? decoded.sides[0].size() : 0, 0.0f);
-    for (const std::vector<float>& side : decoded.sides)
-        for (std::size_t i = 0; i < mono.size(); ++i)
-            mono[i] += side[i] / float(decoded.channels);
-    return mono;
-}
 
 void appendLittle(std::string& out, std::uint32_t value, int width)
 {
@@ -108,91 +85,7 @@ std::string prefixOfAnthem(std::size_t count)
 }
 
 // ---------------------------------------------------------------------------
-// Finding one sound inside another
-
-using Spectrum = std::vector<std::complex<double>>;
-
-// In place, iterative radix 2; the size is a power of two.
-void fourier(Spectrum& a, bool inverse)
-{
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    const double pi = std::acos(-1.0);
-    for (std::size_t length = 2; length <= n; length <<= 1) {
-        const double angle = 2.0 * pi / double(length) * (inverse ? 1.0 : -1.0);
-        const std::complex<double> step(std::cos(angle), std::sin(angle));
-        for (std::size_t start = 0; start < n; start += length) {
-            std::complex<double> turn(1.0, 0.0);
-            for (std::size_t k = 0; k < length / 2; ++k) {
-                const std::complex<double> even = a[start + k];
-                const std::complex<double> odd = a[start + k + length / 2] * turn;
-                a[start + k] = even + odd;
-                a[start + k + length / 2] = even - odd;
-                turn *= step;
-            }
-        }
-    }
-    if (inverse)
-        for (auto& value : a)
-            value /= double(n);
-}
-
-struct Match {
-    double score = 0.0; // normalised cross-correlation: 1 for the same shape at any level
-    std::size_t lag = 0; // where in the signal the reference starts
-};
-
-// The best place for `reference` in `signal`, over every start the signal has
-// room for. A stretch of silence in the signal scores 0.
-Match bestMatch(const Samples& signal, const Samples& reference)
-{
-    Match best;
-    const std::size_t n = reference.size();
-    if (n == 0 || signal.size() < n)
-        return best;
-    std::size_t size = 1;
-    while (size < signal.size())
-        size <<= 1;
-    Spectrum s(size), r(size);
-    std::copy(signal.begin(), signal.end(), s.begin());
-    std::copy(reference.begin(), reference.end(), r.begin());
-    fourier(s, false);
-    fourier(r, false);
-    for (std::size_t i = 0; i < size; ++i)
-        s[i] *= std::conj(r[i]);
-    fourier(s, true);
-
-    double referenceEnergy = 0.0;
-    for (float v : reference)
-        referenceEnergy += double(v) * double(v);
-    std::vector<double> energyBefore(signal.size() + 1, 0.0);
-    for (std::size_t i = 0; i < signal.size(); ++i)
-        energyBefore[i + 1] = energyBefore[i] + double(signal[i]) * double(signal[i]);
-    // below one least significant bit of 16-bit audio on every sample, a stretch is silence
-    const double quiet = double(n) / (32768.0 * 32768.0);
-    for (std::size_t lag = 0; lag + n <= signal.size(); ++lag) {
-        const double energy = energyBefore[lag + n] - energyBefore[lag];
-        if (energy <= quiet || referenceEnergy <= quiet)
-            continue;
-        const double score = s[lag].real() / std::sqrt(energy * referenceEnergy);
-        if (score > best.score)
-            best = {score, lag};
-    }
-    return best;
-}
-
-Samples stretch(const Samples& from, double start, double length)
-{
-    const auto first = from.begin() + std::ptrdiff_t(frames(start));
-    return Samples(first, first + std::ptrdiff_t(frames(length)));
-}
+// Finding the bursts
 
 // Where each burst begins: the first sample past the threshold after at least
 // half a second below it, or with nothing before it.
@@ -210,67 +103,8 @@ std::vector<std::size_t> burstOnsets(const Samples& signal, float threshold)
     return onsets;
 }
 
-float peakOf(const Samples& signal)
-{
-    float peak = 0.0f;
-    for (float v : signal)
-        peak = std::max(peak, std::abs(v));
-    return peak;
-}
-
 // ---------------------------------------------------------------------------
 // The demo, heard
-
-// The test's own sound server, recording what the sink plays from before the
-// demo starts.
-struct SoundtrackTest : DemoTest {
-    SoundServer server;
-    Recording recording;
-
-    void SetUp() override
-    {
-        DemoTest::SetUp();
-        server = startSoundServer();
-        recording = startRecording(server, folder + "/recording.raw");
-    }
-
-    void TearDown() override
-    {
-        DemoTest::TearDown();
-        stopRecording(recording);
-        stopSoundServer(server);
-    }
-
-    Window launchOnServer() { return waitForSponge(launchWithAudio(std::nullopt, server.address)); }
-
-    // Runs the demo until `seconds` have been recorded from its first sound on,
-    // then ends it with Escape. What it played, from two seconds before that
-    // sound: a piece may open with a rest.
-    void playAndRecord(double seconds, Samples& played)
-    {
-        ASSERT_NE(launchOnServer(), Window(None));
-        // the sink plays exact zeros until something plays on it
-        std::optional<std::size_t> firstSound;
-        const auto soundStarted = [&] {
-            const Samples heard = recordedMono(recording);
-            const auto loud = std::find_if(heard.begin(), heard.end(), [](float v) { return v != 0.0f; });
-            if (loud != heard.end())
-                firstSound = std::size_t(loud - heard.begin());
-            return firstSound.has_value();
-        };
-        ASSERT_TRUE(waitUntil(soundStarted, 30.0)) << "nothing was heard";
-        // the sink plays in step with the wall clock: generous for a loaded machine
-        const std::size_t until = *firstSound + frames(seconds);
-        ASSERT_TRUE(waitUntil([&] { return recordedFrames(recording) >= until; }, 4.0 * seconds + 30.0))
-            << "the recording stays short";
-        tapKey(x, XK_Escape);
-        ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(10.0));
-        const Samples heard = recordedMono(recording);
-        const std::size_t from = *firstSound - std::min(*firstSound, frames(2.0));
-        played.assign(heard.begin() + std::ptrdiff_t(from), heard.end());
-        ASSERT_GE(played.size(), frames(seconds));
-    }
-};
 
 TEST_F(SoundtrackTest, PlaysAnthemOggFromItsStart)
 {

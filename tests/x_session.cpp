@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,13 +33,28 @@ double secondsSince(double start)
     return now() - start;
 }
 
+namespace {
+
+// In a child just forked: it is killed when the test ends, also when the test
+// ends before the child could ask for that.
+void dieWithParent(pid_t parent)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(127);
+}
+
+} // namespace
+
 VirtualScreen startVirtualScreen()
 {
     int ready[2];
     if (pipe(ready) != 0)
         throw std::runtime_error("pipe failed");
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        dieWithParent(parent);
         close(ready[0]);
         const std::string fd = std::to_string(ready[1]);
         const int devNull = open("/dev/null", O_WRONLY);
@@ -110,8 +126,10 @@ std::string writeSilentAudioConfig(const std::string& folder)
 
 pid_t startDemo(const DemoLaunch& launch)
 {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        dieWithParent(parent);
         if (chdir(launch.workingFolder.c_str()) != 0)
             _exit(126);
         const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -132,6 +150,28 @@ pid_t startDemo(const DemoLaunch& launch)
 
         std::vector<std::string> words = launch.prefix;
         words.push_back(launch.binary);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+pid_t startProgram(std::vector<std::string> words, const std::string& outputPath, const std::string& errorPath)
+{
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dieWithParent(parent);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -165,8 +205,26 @@ void killAndReap(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+namespace {
+
+XErrorHandler defaultErrorHandler = nullptr;
+
+// A window may be gone by the time the test asks about it: the demo, and Wine
+// even more, make and drop windows of their own. The asking call then fails
+// and the test looks again; any other error ends the test as before.
+int ignoreVanishedWindows(Display* x, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    return defaultErrorHandler(x, error);
+}
+
+} // namespace
+
 Display* connectTo(const std::string& display)
 {
+    if (!defaultErrorHandler)
+        defaultErrorHandler = XSetErrorHandler(ignoreVanishedWindows);
     for (int attempt = 0; attempt < 50; ++attempt) {
         if (Display* x = XOpenDisplay(display.c_str()))
             return x;

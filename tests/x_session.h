@@ -40,8 +40,12 @@ struct DemoLaunch {
     std::optional<std::string> soundServer;           // PULSE_SERVER, or a server that never answers
 };
 
-// Starts the demo with its standard error in workingFolder/stderr.txt.
+// Starts the demo with its standard error in workingFolder/stderr.txt. It dies with the test.
 pid_t startDemo(const DemoLaunch& launch);
+
+// Runs `words` with standard output into `outputPath` and standard error
+// appended to `errorPath`. The program dies with the test.
+pid_t startProgram(std::vector<std::string> words, const std::string& outputPath, const std::string& errorPath);
 
 // The exit status once the process has ended within the time, or -1 when it
 // was ended by a signal; nothing if it is still running.

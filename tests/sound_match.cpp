@@ -1,0 +1,112 @@
+// Sound as numbers for tests that hear the demo: decoding, cutting, and finding one sound inside another.
+#include "sound_match.h"
+
+#include "tools/anthem/vorbis_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+std::size_t frames(double seconds)
+{
+    return std::size_t(std::lround(seconds * double(kRate)));
+}
+
+Samples decodeOgg(const std::string& path)
+{
+    const DecodedSound decoded = readOggVorbis(path);
+    Samples mono(decoded.channels > 0 ? decoded.sides[0].size() : 0, 0.0f);
+    for (const std::vector<float>& side : decoded.sides)
+        for (std::size_t i = 0; i < mono.size(); ++i)
+            mono[i] += side[i] / float(decoded.channels);
+    return mono;
+}
+
+Samples stretch(const Samples& from, double start, double length)
+{
+    const auto first = from.begin() + std::ptrdiff_t(frames(start));
+    return Samples(first, first + std::ptrdiff_t(frames(length)));
+}
+
+float peakOf(const Samples& signal)
+{
+    float peak = 0.0f;
+    for (float v : signal)
+        peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+namespace {
+
+using Spectrum = std::vector<std::complex<double>>;
+
+// In place, iterative radix 2; the size is a power of two.
+void fourier(Spectrum& a, bool inverse)
+{
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    const double pi = std::acos(-1.0);
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const double angle = 2.0 * pi / double(length) * (inverse ? 1.0 : -1.0);
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (std::size_t start = 0; start < n; start += length) {
+            std::complex<double> turn(1.0, 0.0);
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const std::complex<double> even = a[start + k];
+                const std::complex<double> odd = a[start + k + length / 2] * turn;
+                a[start + k] = even + odd;
+                a[start + k + length / 2] = even - odd;
+                turn *= step;
+            }
+        }
+    }
+    if (inverse)
+        for (auto& value : a)
+            value /= double(n);
+}
+
+} // namespace
+
+Match bestMatch(const Samples& signal, const Samples& reference)
+{
+    Match best;
+    const std::size_t n = reference.size();
+    if (n == 0 || signal.size() < n)
+        return best;
+    std::size_t size = 1;
+    while (size < signal.size())
+        size <<= 1;
+    Spectrum s(size), r(size);
+    std::copy(signal.begin(), signal.end(), s.begin());
+    std::copy(reference.begin(), reference.end(), r.begin());
+    fourier(s, false);
+    fourier(r, false);
+    for (std::size_t i = 0; i < size; ++i)
+        s[i] *= std::conj(r[i]);
+    fourier(s, true);
+
+    double referenceEnergy = 0.0;
+    for (float v : reference)
+        referenceEnergy += double(v) * double(v);
+    std::vector<double> energyBefore(signal.size() + 1, 0.0);
+    for (std::size_t i = 0; i < signal.size(); ++i)
+        energyBefore[i + 1] = energyBefore[i] + double(signal[i]) * double(signal[i]);
+    // below one least significant bit of 16-bit audio on every sample, a stretch is silence
+    const double quiet = double(n) / (32768.0 * 32768.0);
+    for (std::size_t lag = 0; lag + n <= signal.size(); ++lag) {
+        const double energy = energyBefore[lag + n] - energyBefore[lag];
+        if (energy <= quiet || referenceEnergy <= quiet)
+            continue;
+        const double score = s[lag].real() / std::sqrt(energy * referenceEnergy);
+        if (score > best.score)
+            best = {score, lag};
+    }
+    return best;
+}

@@ -1,0 +1,30 @@
+// Sound as numbers for tests that hear the demo: decoding, cutting, and finding one sound inside another.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+constexpr std::size_t kRate = 44100; // frames a second, in every file and in the capture
+
+// One channel, the sides averaged, full scale at ±1.
+using Samples = std::vector<float>;
+
+std::size_t frames(double seconds);
+
+// The sides of a decoded Ogg Vorbis file, averaged.
+Samples decodeOgg(const std::string& path);
+
+// `length` seconds of `from`, `start` seconds in.
+Samples stretch(const Samples& from, double start, double length);
+
+float peakOf(const Samples& signal);
+
+struct Match {
+    double score = 0.0;  // normalised cross-correlation: 1 for the same shape at any level
+    std::size_t lag = 0; // where in the signal the reference starts
+};
+
+// The best place for `reference` in `signal`, over every start the signal has
+// room for. A stretch of silence in the signal scores 0.
+Match bestMatch(const Samples& signal, const Samples& reference);

@@ -1,0 +1,62 @@
+// A whole-program test that hears the demo through a sound server of the test's own.
+#pragma once
+
+#include "demo_fixture.h"
+#include "sound_match.h"
+#include "sound_server.h"
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <optional>
+
+// The test's own sound server, recording what the sink plays from before the
+// demo starts.
+struct SoundtrackTest : DemoTest {
+    SoundServer server;
+    Recording recording;
+
+    void SetUp() override
+    {
+        DemoTest::SetUp();
+        server = startSoundServer();
+        recording = startRecording(server, folder + "/recording.raw");
+    }
+
+    void TearDown() override
+    {
+        DemoTest::TearDown();
+        stopRecording(recording);
+        stopSoundServer(server);
+    }
+
+    Window launchOnServer() { return waitForSponge(launchWithAudio(std::nullopt, server.address)); }
+
+    // Runs the demo until `seconds` have been recorded from its first sound on,
+    // then ends it with Escape. What it played, from two seconds before that
+    // sound: a piece may open with a rest.
+    void playAndRecord(double seconds, Samples& played)
+    {
+        ASSERT_NE(launchOnServer(), Window(None));
+        // the sink plays exact zeros until something plays on it
+        std::optional<std::size_t> firstSound;
+        const auto soundStarted = [&] {
+            const Samples heard = recordedMono(recording);
+            const auto loud = std::find_if(heard.begin(), heard.end(), [](float v) { return v != 0.0f; });
+            if (loud != heard.end())
+                firstSound = std::size_t(loud - heard.begin());
+            return firstSound.has_value();
+        };
+        ASSERT_TRUE(waitUntil(soundStarted, 30.0)) << "nothing was heard";
+        // the sink plays in step with the wall clock: generous for a loaded machine
+        const std::size_t until = *firstSound + frames(seconds);
+        ASSERT_TRUE(waitUntil([&] { return recordedFrames(recording) >= until; }, 4.0 * seconds + 30.0))
+            << "the recording stays short";
+        tapKey(x, XK_Escape);
+        ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(30.0));
+        const Samples heard = recordedMono(recording);
+        const std::size_t from = *firstSound - std::min(*firstSound, frames(2.0));
+        played.assign(heard.begin() + std::ptrdiff_t(from), heard.end());
+        ASSERT_GE(played.size(), frames(seconds));
+    }
+};
