@@ -7,13 +7,12 @@
 #include "x_session.h"
 
 struct DemoTest : ::testing::Test {
+    std::string binary = DEMO_BINARY;  // what launch() starts
+    std::vector<std::string> launcher; // and what runs it, such as Wine, if anything
     std::string folder;
     VirtualScreen screen;
     Display* x = nullptr;
     pid_t demo = -1;
-    // the demo's command line: its binary, after a launcher such as Wine when there is one
-    std::string binary = DEMO_BINARY;
-    std::vector<std::string> launcher;
 
     void SetUp() override
     {

@@ -1,4 +1,4 @@
-// Sound as numbers for tests that hear the demo: decoding, cutting, and finding one sound inside another.
+// Sound as numbers: decoding, cutting, and finding one sound inside another by cross-correlation.
 #include "sound_match.h"
 
 #include "tools/anthem/vorbis_file.h"
@@ -6,35 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-
-std::size_t frames(double seconds)
-{
-    return std::size_t(std::lround(seconds * double(kRate)));
-}
-
-Samples decodeOgg(const std::string& path)
-{
-    const DecodedSound decoded = readOggVorbis(path);
-    Samples mono(decoded.channels > 0 ? decoded.sides[0].size() : 0, 0.0f);
-    for (const std::vector<float>& side : decoded.sides)
-        for (std::size_t i = 0; i < mono.size(); ++i)
-            mono[i] += side[i] / float(decoded.channels);
-    return mono;
-}
-
-Samples stretch(const Samples& from, double start, double length)
-{
-    const auto first = from.begin() + std::ptrdiff_t(frames(start));
-    return Samples(first, first + std::ptrdiff_t(frames(length)));
-}
-
-float peakOf(const Samples& signal)
-{
-    float peak = 0.0f;
-    for (float v : signal)
-        peak = std::max(peak, std::abs(v));
-    return peak;
-}
 
 namespace {
 
@@ -74,6 +45,21 @@ void fourier(Spectrum& a, bool inverse)
 
 } // namespace
 
+std::size_t frames(double seconds)
+{
+    return std::size_t(std::lround(seconds * double(kRate)));
+}
+
+Samples decodeOgg(const std::string& path)
+{
+    const DecodedSound decoded = readOggVorbis(path);
+    Samples mono(decoded.channels > 0 ? decoded.sides[0].size() : 0, 0.0f);
+    for (const std::vector<float>& side : decoded.sides)
+        for (std::size_t i = 0; i < mono.size(); ++i)
+            mono[i] += side[i] / float(decoded.channels);
+    return mono;
+}
+
 Match bestMatch(const Samples& signal, const Samples& reference)
 {
     Match best;
@@ -109,4 +95,18 @@ Match bestMatch(const Samples& signal, const Samples& reference)
             best = {score, lag};
     }
     return best;
+}
+
+Samples stretch(const Samples& from, double start, double length)
+{
+    const auto first = from.begin() + std::ptrdiff_t(frames(start));
+    return Samples(first, first + std::ptrdiff_t(frames(length)));
+}
+
+float peakOf(const Samples& signal)
+{
+    float peak = 0.0f;
+    for (float v : signal)
+        peak = std::max(peak, std::abs(v));
+    return peak;
 }

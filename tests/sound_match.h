@@ -1,11 +1,12 @@
-// Sound as numbers for tests that hear the demo: decoding, cutting, and finding one sound inside another.
+// Sound as numbers, and finding one sound inside another: what tests that hear
+// a program compare against the soundtrack.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-constexpr std::size_t kRate = 44100; // frames a second, in every file and in the capture
+constexpr std::size_t kRate = 44100; // frames a second, in every file and in every recording
 
 // One channel, the sides averaged, full scale at ±1.
 using Samples = std::vector<float>;
@@ -15,7 +16,7 @@ std::size_t frames(double seconds);
 // The sides of a decoded Ogg Vorbis file, averaged.
 Samples decodeOgg(const std::string& path);
 
-// `length` seconds of `from`, `start` seconds in.
+// `length` seconds of `from`, starting `start` seconds in.
 Samples stretch(const Samples& from, double start, double length);
 
 float peakOf(const Samples& signal);

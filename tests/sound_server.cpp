@@ -22,13 +22,7 @@ std::optional<std::string> askServer(const SoundServer& server, std::vector<std:
     std::vector<std::string> words = {"pactl", "--server=" + server.address};
     words.insert(words.end(), request.begin(), request.end());
     const std::string output = server.folder + "/pactl.txt";
-    const pid_t pid = startProgram(words, output, server.folder + "/pactl-errors.txt");
-    const std::optional<int> status = waitForExit(pid, 30.0);
-    if (!status) {
-        killAndReap(pid);
-        return std::nullopt;
-    }
-    if (*status != 0)
+    if (runToEnd(words, output, server.folder + "/pactl-errors.txt", 30.0) != 0)
         return std::nullopt;
     return readFile(output);
 }
@@ -107,8 +101,8 @@ Recording startRecording(const SoundServer& server, const std::string& path)
     Recording recording;
     recording.path = path;
     recording.pid = startProgram({"parec", "--server=" + server.address, "--device=capture.monitor", "--raw",
-                                  "--format=s16le", "--rate=44100", "--channels=2"},
-                                 path, server.folder + "/parec-errors.txt");
+                           "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=500"},
+                          path, server.folder + "/parec-errors.txt");
     // the null sink plays silence while nothing else plays: once some has come
     // through, the recording runs
     if (!waitUntil([&] { return recordedFrames(recording) > 0; }, 60.0))

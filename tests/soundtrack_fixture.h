@@ -1,4 +1,5 @@
-// A whole-program test that hears the demo through a sound server of the test's own.
+// A test that hears the real demo: a sound server of the test's own records
+// what the demo plays.
 #pragma once
 
 #include "demo_fixture.h"
@@ -15,6 +16,9 @@
 struct SoundtrackTest : DemoTest {
     SoundServer server;
     Recording recording;
+    // the OpenAL Soft backend that reaches the server: PulseAudio's own on
+    // Linux; a Windows build under Wine plays through WASAPI, "mmdevapi" to OpenAL Soft
+    std::string openALDriver = "pulse";
 
     void SetUp() override
     {
@@ -30,11 +34,25 @@ struct SoundtrackTest : DemoTest {
         stopSoundServer(server);
     }
 
-    Window launchOnServer() { return waitForSponge(launchWithAudio(std::nullopt, server.address)); }
+    // OpenAL Soft plays to the server as it is, with nothing added: no dither,
+    // no limiter, no headphone filters. Other audio libraries ignore this.
+    Window launchOnServer()
+    {
+        const std::string config = folder + "/faithful-alsoft.conf";
+        writeFile(config, "[general]\n"
+                          "drivers = " + openALDriver + "\n"
+                          "channels = stereo\n"
+                          "sample-type = int16\n"
+                          "frequency = 44100\n"
+                          "hrtf = false\n"
+                          "dither = false\n"
+                          "output-limiter = false\n");
+        return waitForSponge(launchWithAudio(config, server.address));
+    }
 
     // Runs the demo until `seconds` have been recorded from its first sound on,
-    // then ends it with Escape. What it played, from two seconds before that
-    // sound: a piece may open with a rest.
+    // then ends it with Escape. What it played up to then, from two seconds
+    // before that sound: a piece may open with a rest.
     void playAndRecord(double seconds, Samples& played)
     {
         ASSERT_NE(launchOnServer(), Window(None));
@@ -56,7 +74,6 @@ struct SoundtrackTest : DemoTest {
         ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(30.0));
         const Samples heard = recordedMono(recording);
         const std::size_t from = *firstSound - std::min(*firstSound, frames(2.0));
-        played.assign(heard.begin() + std::ptrdiff_t(from), heard.end());
-        ASSERT_GE(played.size(), frames(seconds));
+        played.assign(heard.begin() + std::ptrdiff_t(from), heard.begin() + std::ptrdiff_t(until));
     }
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <filesystem>
 #include <iomanip>
@@ -19,9 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// ---------------------------------------------------------------------------
-// Files in and out
 
 void appendLittle(std::string& out, std::uint32_t value, int width)
 {
@@ -84,9 +82,6 @@ std::string prefixOfAnthem(std::size_t count)
     return readFile(ANTHEM_OGG).substr(0, count);
 }
 
-// ---------------------------------------------------------------------------
-// Finding the bursts
-
 // Where each burst begins: the first sample past the threshold after at least
 // half a second below it, or with nothing before it.
 std::vector<std::size_t> burstOnsets(const Samples& signal, float threshold)
@@ -102,6 +97,7 @@ std::vector<std::size_t> burstOnsets(const Samples& signal, float threshold)
     }
     return onsets;
 }
+
 
 // ---------------------------------------------------------------------------
 // The demo, heard
@@ -235,8 +231,12 @@ TEST_P(BadSoundtrackTest, RunsQuietlyAndEndsOnEscape)
     tapKey(x, XK_Escape);
     ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(10.0));
 
-    if (!withDevice)
+    if (!withDevice) {
+        // the library says once that there is no device, and the music never
+        // makes it complain about calls on no device
+        EXPECT_EQ(readFile(folder + "/stderr.txt").find("OpenAL call failed"), std::string::npos);
         return;
+    }
     const Samples heard = recordedMono(recording);
     ASSERT_GE(heard.size(), frames(2.0)) << "the sound server did not run";
     const float peak = peakOf(heard);

@@ -147,31 +147,12 @@ pid_t startDemo(const DemoLaunch& launch)
             unsetenv("ALSOFT_CONF");
         // with no server of the test's own, no sound reaches a desktop's server either
         setenv("PULSE_SERVER", launch.soundServer.value_or("unix:/nonexistent/lattice_spin").c_str(), 1);
+        // a busy test machine starves a low-latency stream, and the gaps would
+        // shift what is heard; a second of buffer keeps it whole
+        setenv("PULSE_LATENCY_MSEC", "1000", 1);
 
         std::vector<std::string> words = launch.prefix;
         words.push_back(launch.binary);
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-pid_t startProgram(std::vector<std::string> words, const std::string& outputPath, const std::string& errorPath)
-{
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dieWithParent(parent);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -203,6 +184,38 @@ void killAndReap(pid_t pid)
 {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+}
+
+pid_t startProgram(std::vector<std::string> words, const std::string& outputPath, const std::string& errorPath)
+{
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dieWithParent(parent);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+std::optional<int> runToEnd(std::vector<std::string> words, const std::string& outputPath,
+                            const std::string& errorPath, double seconds)
+{
+    const pid_t pid = startProgram(std::move(words), outputPath, errorPath);
+    const std::optional<int> status = waitForExit(pid, seconds);
+    if (!status)
+        killAndReap(pid);
+    return status;
 }
 
 namespace {

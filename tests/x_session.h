@@ -43,14 +43,20 @@ struct DemoLaunch {
 // Starts the demo with its standard error in workingFolder/stderr.txt. It dies with the test.
 pid_t startDemo(const DemoLaunch& launch);
 
-// Runs `words` with standard output into `outputPath` and standard error
-// appended to `errorPath`. The program dies with the test.
-pid_t startProgram(std::vector<std::string> words, const std::string& outputPath, const std::string& errorPath);
-
 // The exit status once the process has ended within the time, or -1 when it
 // was ended by a signal; nothing if it is still running.
 std::optional<int> waitForExit(pid_t pid, double seconds);
 void killAndReap(pid_t pid);
+
+// Starts a program with its standard output into `outputPath` and its standard
+// error into `errorPath`. It dies with the test.
+pid_t startProgram(std::vector<std::string> words, const std::string& outputPath, const std::string& errorPath);
+
+// Runs a program to its end, its standard output into `outputPath` and its
+// standard error into `errorPath`; its exit status, or nothing if it was still
+// running after `seconds` (it is killed then).
+std::optional<int> runToEnd(std::vector<std::string> words, const std::string& outputPath,
+                            const std::string& errorPath, double seconds);
 
 // A client connection, tried a few times: a fresh Xvfb may refuse the first.
 Display* connectTo(const std::string& display);
