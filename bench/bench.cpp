@@ -1,4 +1,4 @@
-// Lattice_Spin's benchmark: what a frame, the start-up and the sponge build cost, and a frame's allocations.
+// Lattice_Spin's benchmark: what a frame, the start-up and the sponge build cost, a frame's allocations, and recording.
 #include "bench/offscreen_demo.h"
 #include "bench/sections.h"
 
@@ -44,5 +44,6 @@ int main()
     printExecToFirstFrame();
     printGrowth();
     printAllocations();
+    printRecordingSpeed();
     return 0;
 }

@@ -2,7 +2,7 @@
 #include "bench/offscreen_demo.h"
 
 #include "app/demo.h"
-#include "gl_context.h"
+#include "offscreen/offscreen_context.h"
 
 bool startOffscreenDemo()
 {

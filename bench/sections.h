@@ -15,3 +15,6 @@ void printGrowth();
 
 // Heap allocations while the demo's frame is drawn again and again.
 void printAllocations();
+
+// The recorder's loop to mp4 and to PNG frames: drawing, read-back and encoding, and the whole rate.
+void printRecordingSpeed();

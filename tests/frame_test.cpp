@@ -1,7 +1,7 @@
 // Whole frames of the demo drawn at chosen clock readings in a real Mesa context.
 #include "app/demo.h"
 #include "app/message.h"
-#include "gl_context.h"
+#include "offscreen_pixels.h"
 #include "sponge/sponge_list.h"
 
 #include <GL/glu.h>

@@ -50,6 +50,7 @@ TEST_F(PackageTest, HoldsTheDemoBesideItsSoundtrackALauncherAndADesktopEntry)
     EXPECT_TRUE(status.st_mode & S_IXUSR);
     ASSERT_EQ(stat((unpacked + "/usr/bin/lattice-spin").c_str(), &status), 0);
     EXPECT_TRUE(status.st_mode & S_IXUSR);
+    EXPECT_EQ(fs::canonical(unpacked + "/usr/bin/lattice_record"), fs::canonical(home + "/lattice_record"));
 
     const std::string entry = unpacked + "/usr/share/applications/lattice-spin.desktop";
     EXPECT_NE(readFile(entry).find("\nExec=lattice-spin\n"), std::string::npos);

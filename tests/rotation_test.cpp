@@ -1,6 +1,6 @@
 // The sponge's rotation stays even and exact however long the demo has run.
 #include "app/demo.h"
-#include "gl_context.h"
+#include "offscreen_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The scroller drawn in a real Mesa context: what it sends, where it lands and what state it leaves.
 #include "app/demo.h"
 #include "app/message.h"
-#include "gl_context.h"
+#include "offscreen_pixels.h"
 #include "scroller/glyphs.h"
 #include "scroller/scroller.h"
 

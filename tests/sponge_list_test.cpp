@@ -1,5 +1,5 @@
 // The hidden-line display list, compiled and called in a real Mesa context.
-#include "gl_context.h"
+#include "offscreen_pixels.h"
 #include "sponge/sponge_list.h"
 
 #include <GL/glu.h>

@@ -1,8 +1,9 @@
-// An offscreen OpenGL context on Mesa's software rasteriser, for tests that draw.
-#include "gl_context.h"
+// An offscreen OpenGL context on Mesa's software rasteriser, through EGL with no display.
+#include "offscreen/offscreen_context.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/gl.h>
 
 #include <cstdlib>
 
@@ -64,21 +65,10 @@ bool makeOffscreenContext()
     return eglMakeCurrent(display, surface, surface, context);
 }
 
-Image readPixels()
+void readColourBuffer(std::vector<unsigned char>& rgb)
 {
-    Image pixels;
-    pixels.width = 800;
-    pixels.height = 600;
-    pixels.rgb.resize(std::size_t(3) * 800 * 600);
+    rgb.resize(std::size_t(3) * 800 * 600);
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.rgb.data());
-    return pixels;
-}
-
-std::array<float, 16> currentMatrix(GLenum which)
-{
-    std::array<float, 16> m{};
-    glGetFloatv(which, m.data());
-    return m;
+    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
 }

@@ -1,0 +1,178 @@
+// Recording speed: the recorder's own loop to mp4 and to PNG frames, split into drawing, read-back and encoding.
+#include "bench/figures.h"
+#include "bench/sections.h"
+
+#include "record/encoder.h"
+#include "record/output.h"
+#include "record/recording.h"
+#include "offscreen/offscreen_context.h"
+#include "record/scene.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Two seconds of the demo from its first frame, at its own rate; three runs of
+// each kind keep the whole benchmark within a few minutes.
+constexpr double seconds = 2.0;
+constexpr int fps = 60;
+constexpr int runs = 3;
+
+struct Kind {
+    const char* name;
+    OutputKind kind;
+    const char* output; // inside a scratch folder
+};
+
+constexpr Kind kinds[] = {
+    {"mp4", OutputKind::mp4, "bench.mp4"},
+    {"png", OutputKind::pngSequence, "%06d.png"},
+};
+
+struct KindFigures {
+    FrameTimes times;                  // every kept frame of every run
+    std::vector<double> finishing;     // ms from the last frame sent until ffmpeg has closed the file
+    std::vector<double> framesPerSecond;
+    std::vector<double> ofRealTime;
+    std::vector<double> encoderAlone;  // ffmpeg's own rate, fed frames from memory
+};
+
+std::string makeScratchFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "lattice_bench_XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : "";
+}
+
+RecordOptions optionsFor(const Kind& kind, const std::string& folder)
+{
+    RecordOptions options;
+    options.seconds = seconds;
+    options.fps = fps;
+    options.kind = kind.kind;
+    options.output = folder + "/" + kind.output;
+    return options;
+}
+
+// ffmpeg started as the recorder starts it, the soundtrack included for an mp4.
+bool startEncoderFor(const RecordOptions& options, PendingOutput& pending, Encoder& encoder)
+{
+    std::string error;
+    if (!preparePendingOutput(options, pending, error))
+        return false;
+    const std::string soundtrack = access(ANTHEM_OGG, R_OK) == 0 ? ANTHEM_OGG : "";
+    const EncoderJob job = encoderJob(options, pending.encoderTarget, soundtrack);
+    return startEncoder(findOnPath("ffmpeg"), ffmpegArguments(job), encoder, error);
+}
+
+// One whole recording through the recorder's loop, from a fresh scene.
+bool recordOnce(const Kind& kind, KindFigures& figures)
+{
+    const std::string folder = makeScratchFolder();
+    const RecordOptions options = optionsFor(kind, folder);
+    PendingOutput pending;
+    Encoder encoder;
+    RecordingScene scene;
+    const bool started = startEncoderFor(options, pending, encoder) && startRecordingScene(scene);
+    bool done = false;
+    if (started) {
+        const volatile std::sig_atomic_t never = 0;
+        const BenchClock::time_point start = BenchClock::now();
+        const RecordingEnd end = recordFrames(scene, encoder, options, never, nullptr, &figures.times);
+        const BenchClock::time_point lastSent = BenchClock::now();
+        const std::string ending = finishEncoder(encoder);
+        const double totalSeconds = millisecondsSince(start) / 1000.0;
+        done = end == RecordingEnd::allSent && ending.empty();
+        figures.finishing.push_back(millisecondsSince(lastSent));
+        figures.framesPerSecond.push_back(seconds * fps / totalSeconds);
+        figures.ofRealTime.push_back(seconds / totalSeconds);
+    }
+    stopEncoder(encoder);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return done;
+}
+
+// The demo's frames of a run, top row first, as ffmpeg receives them.
+std::vector<std::vector<unsigned char>> drawFramesToMemory()
+{
+    std::vector<std::vector<unsigned char>> frames;
+    RecordingScene scene;
+    if (!startRecordingScene(scene))
+        return frames;
+    std::vector<unsigned char> bottomFirst;
+    for (long k = 0; k < long(seconds * fps); ++k) {
+        drawRecordedFrame(scene, k, fps);
+        readColourBuffer(bottomFirst);
+        frames.emplace_back();
+        turnRowsOver(bottomFirst, frames.back());
+    }
+    return frames;
+}
+
+// ffmpeg's own rate: the same frames, fed as fast as it takes them, until it has closed the file.
+void encodeFromMemory(const Kind& kind, const std::vector<std::vector<unsigned char>>& frames, KindFigures& figures)
+{
+    const std::string folder = makeScratchFolder();
+    const RecordOptions options = optionsFor(kind, folder);
+    PendingOutput pending;
+    Encoder encoder;
+    if (startEncoderFor(options, pending, encoder)) {
+        const BenchClock::time_point start = BenchClock::now();
+        bool sent = true;
+        for (const std::vector<unsigned char>& frame : frames)
+            sent = sent && sendFrame(encoder, frame.data(), frame.size());
+        if (finishEncoder(encoder).empty() && sent)
+            figures.encoderAlone.push_back(double(frames.size()) / (millisecondsSince(start) / 1000.0));
+    }
+    stopEncoder(encoder);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+void printKind(const Kind& kind, const KindFigures& figures)
+{
+    const std::string name = kind.name;
+    printRow((name + ": drawing (frame function, glFinish), ms").c_str(), spreadOf(figures.times.drawing), 2);
+    printRow((name + ": read-back (glReadPixels, rows turned), ms").c_str(), spreadOf(figures.times.readBack), 2);
+    printRow((name + ": encoding, waits on ffmpeg's full pipe, ms").c_str(), spreadOf(figures.times.handOver), 2);
+    printRow((name + ": encoding, ffmpeg closing the file, ms a run").c_str(), spreadOf(figures.finishing), 1);
+    printRow((name + ": encoding, ffmpeg alone from memory, frames/s").c_str(), spreadOf(figures.encoderAlone), 1);
+    printRow((name + ": whole recording, frames/s").c_str(), spreadOf(figures.framesPerSecond), 1);
+    printRow((name + ": whole recording, multiple of real time").c_str(), spreadOf(figures.ofRealTime), 3);
+}
+
+} // namespace
+
+void printRecordingSpeed()
+{
+    std::printf("\n5. Recording speed: the recorder's loop, %.0f s of the demo from its first frame at %d fps\n"
+                "   (%d frames, 800 x 600) a run; ffmpeg encodes in a process of its own alongside, so the\n"
+                "   stages overlap: the recorder waits on encoding only when ffmpeg's pipe is full and\n"
+                "   while ffmpeg closes the file. n: frames of all runs for ms a frame, else runs\n",
+                seconds, fps, int(seconds * fps));
+    if (findOnPath("ffmpeg").empty()) {
+        std::printf("  no ffmpeg (apt-get install ffmpeg)\n");
+        return;
+    }
+    const std::vector<std::vector<unsigned char>> frames = drawFramesToMemory();
+    if (frames.empty()) {
+        std::printf("  no offscreen OpenGL context\n");
+        return;
+    }
+    printColumns();
+    for (const Kind& kind : kinds) {
+        KindFigures figures;
+        for (int run = 0; run < runs; ++run)
+            if (!recordOnce(kind, figures))
+                std::printf("  %s: a recording failed\n", kind.name);
+        for (int run = 0; run < runs; ++run)
+            encodeFromMemory(kind, frames, figures);
+        printKind(kind, figures);
+    }
+}

@@ -1,0 +1,193 @@
+// The recorder's command line, read and checked.
+#include "record/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool endsWith(const std::string& text, const char* ending)
+{
+    const std::size_t length = std::strlen(ending);
+    return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
+}
+
+// A plain decimal with nothing after it, finite, within [lowest, highest].
+bool readSeconds(const std::string& text, double lowest, double highest, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double read = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(read) || read < lowest || read > highest)
+        return false;
+    value = read;
+    return true;
+}
+
+bool readFps(const std::string& text, int& value)
+{
+    if (text.empty() || text[0] == '-' || text[0] == '+')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long read = std::strtol(text.c_str(), &end, 10);
+    // 1000 a second is far past any display; the bound keeps the frame count sane
+    if (errno != 0 || *end != '\0' || read < 1 || read > 1000)
+        return false;
+    value = int(read);
+    return true;
+}
+
+// The kind of result the path asks for, or an explanation of why it names none.
+std::string pickKind(const std::string& output, OutputKind& kind)
+{
+    const std::size_t slash = output.rfind('/');
+    const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+    const std::size_t pattern = output.find("%06d");
+    if (pattern != std::string::npos) {
+        if (name.find("%06d") == std::string::npos)
+            return "the %06d of a frame pattern belongs in the file name, not in a folder: " + output;
+        if (!endsWith(name, ".png"))
+            return "a frame pattern with %06d writes PNG files and must end in .png: " + output;
+        kind = OutputKind::pngSequence;
+        return "";
+    }
+    if (endsWith(name, ".mp4") && name.size() > 4) {
+        kind = OutputKind::mp4;
+        return "";
+    }
+    if (endsWith(name, ".gif") && name.size() > 4) {
+        kind = OutputKind::gif;
+        return "";
+    }
+    return "OUTPUT must end in .mp4 or .gif, or be a pattern with %06d ending in .png: '" + output + "'";
+}
+
+// The value of an option given as "--name value" or "--name=value"; moves `index` past it.
+bool optionValue(int argc, const char* const argv[], int& index, const std::string& name, std::string& value)
+{
+    const std::string word = argv[index];
+    if (word == name) {
+        if (index + 1 >= argc)
+            return false;
+        value = argv[++index];
+        return true;
+    }
+    value = word.substr(name.size() + 1);
+    return true;
+}
+
+bool isOption(const std::string& word, const std::string& name)
+{
+    return word == name || word.rfind(name + "=", 0) == 0;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(int argc, const char* const argv[])
+{
+    CommandLine line;
+    RecordOptions& options = line.options;
+    bool outputSeen = false;
+    bool optionsEnded = false;
+    for (int index = 1; index < argc; ++index) {
+        const std::string word = argv[index];
+        std::string value;
+        if (!optionsEnded && (word == "--help" || word == "-h")) {
+            line.helpWanted = true;
+            return line;
+        }
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && isOption(word, "--seconds")) {
+            // an hour is far more than a demo capture needs
+            if (!optionValue(argc, argv, index, "--seconds", value) || !readSeconds(value, 0.0, 3600.0, options.seconds) ||
+                options.seconds <= 0.0) {
+                line.error = "--seconds takes a number of seconds above 0 and at most 3600";
+                return line;
+            }
+            continue;
+        }
+        if (!optionsEnded && isOption(word, "--fps")) {
+            if (!optionValue(argc, argv, index, "--fps", value) || !readFps(value, options.fps)) {
+                line.error = "--fps takes a whole number of frames a second from 1 to 1000";
+                return line;
+            }
+            continue;
+        }
+        if (!optionsEnded && isOption(word, "--start")) {
+            if (!optionValue(argc, argv, index, "--start", value) || !readSeconds(value, 0.0, 3600.0, options.start)) {
+                line.error = "--start takes a number of seconds from 0 to 3600";
+                return line;
+            }
+            continue;
+        }
+        if (!optionsEnded && word.size() > 1 && word[0] == '-') {
+            line.error = "unknown option '" + word + "' (an OUTPUT that starts with - goes after --)";
+            return line;
+        }
+        if (outputSeen) {
+            line.error = "one OUTPUT only; '" + word + "' is one too many";
+            return line;
+        }
+        options.output = word;
+        outputSeen = true;
+    }
+    if (!outputSeen) {
+        line.error = "no OUTPUT given";
+        return line;
+    }
+    line.error = pickKind(options.output, options.kind);
+    if (line.error.empty() && keptFrames(options) < 1)
+        line.error = "--seconds at --fps gives no frame at all";
+    return line;
+}
+
+std::string usageText()
+{
+    return "usage: lattice_record [--seconds S] [--fps F] [--start S] [--] OUTPUT\n"
+           "\n"
+           "Draws Lattice_Spin's frames offscreen, frame-exact at a fixed rate, and encodes\n"
+           "them with ffmpeg (apt-get install ffmpeg). No display is needed.\n"
+           "\n"
+           "  --seconds S  length kept, default 10\n"
+           "  --fps F      whole frames a second, default 60: the demo's own rate, for the\n"
+           "               scroller moves one step a frame\n"
+           "  --start S    seconds into the demo where the kept frames begin, default 0;\n"
+           "               the frames before it are drawn, so the scroller is in its place\n"
+           "  --help       this text\n"
+           "\n"
+           "OUTPUT picks the result by its form, and is taken as a path exactly as given:\n"
+           "  NAME.mp4          H.264 (yuv420p) with the soundtrack in AAC, looped or cut to\n"
+           "                    the length\n"
+           "  NAME.gif          400 pixels wide and looping, for a README; above 25 frames\n"
+           "                    a second it keeps every second, third, ... frame (60 gives 20)\n"
+           "  PATTERN%06d.png   lossless PNG frames, the first numbered 000000\n"
+           "\n"
+           "The demo's frame k (k = 0, 1, ...) is drawn with the clock at k / F seconds,\n"
+           "after k + 1 steps of the scroller: frame 0 is the demo's first frame.\n"
+           "\n"
+           "The soundtrack is anthem.ogg in the working folder or, failing that, beside\n"
+           "lattice_record itself; with neither, the .mp4 is silent and a note says so.\n"
+           "\n"
+           "The result appears only once it is complete: a failure or Ctrl+C leaves\n"
+           "nothing behind. Progress goes to standard error.\n"
+           "Exit status: 0 done, 1 failed, 2 bad command line; Ctrl+C and other stop\n"
+           "signals end it as the signal would, once the partial output is gone.\n";
+}
+
+long preRollFrames(const RecordOptions& options)
+{
+    return std::lround(options.start * options.fps);
+}
+
+long keptFrames(const RecordOptions& options)
+{
+    return std::lround(options.seconds * options.fps);
+}

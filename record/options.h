@@ -1,0 +1,34 @@
+// The recorder's command line: what to record and where to, checked before any frame is drawn.
+#pragma once
+
+#include <string>
+
+// The result that the form of OUTPUT picks.
+enum class OutputKind {
+    mp4,         // H.264 in yuv420p with the soundtrack in AAC
+    gif,         // small, looping, for a README
+    pngSequence, // lossless frames numbered from 0, where the pattern holds %06d
+};
+
+struct RecordOptions {
+    double seconds = 10.0; // length kept
+    int fps = 60;          // frames a second; the scroller steps once a frame whatever the rate
+    double start = 0.0;    // seconds into the demo where the kept frames begin
+    std::string output;    // taken literally: no shell, no ffmpeg syntax
+    OutputKind kind = OutputKind::mp4;
+};
+
+// A command line read: options to record with, a request for help, or what is wrong with it.
+struct CommandLine {
+    RecordOptions options;
+    bool helpWanted = false;
+    std::string error; // empty when the command line is good
+};
+
+CommandLine parseCommandLine(int argc, const char* const argv[]);
+
+std::string usageText();
+
+// Frames drawn only to bring the scroller to its place, and frames kept after them.
+long preRollFrames(const RecordOptions& options);
+long keptFrames(const RecordOptions& options);

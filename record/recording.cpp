@@ -1,0 +1,69 @@
+// The recording loop, frame by frame: draw, read back, hand over.
+#include "record/recording.h"
+
+#include "offscreen/offscreen_context.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool isKept(const RecordOptions& options, long frame, long preRoll)
+{
+    if (frame < preRoll)
+        return false;
+    return options.kind != OutputKind::gif || (frame - preRoll) % gifFrameStep(options.fps) == 0;
+}
+
+} // namespace
+
+void turnRowsOver(const std::vector<unsigned char>& bottomFirst, std::vector<unsigned char>& topFirst)
+{
+    const std::size_t row = 3 * 800;
+    topFirst.resize(bottomFirst.size());
+    for (std::size_t y = 0; y < 600; ++y)
+        std::memcpy(&topFirst[(599 - y) * row], &bottomFirst[y * row], row);
+}
+
+RecordingEnd recordFrames(RecordingScene& scene, Encoder& encoder, const RecordOptions& options,
+                          const volatile std::sig_atomic_t& stop, Progress* progress, FrameTimes* times)
+{
+    const long preRoll = preRollFrames(options);
+    const long total = preRoll + keptFrames(options);
+    std::vector<unsigned char> drawn;
+    std::vector<unsigned char> frame;
+    for (long k = 0; k < total; ++k) {
+        if (stop)
+            return RecordingEnd::stopped;
+
+        Clock::time_point start = Clock::now();
+        drawRecordedFrame(scene, k, options.fps);
+        const double drawing = millisecondsSince(start);
+
+        if (isKept(options, k, preRoll)) {
+            start = Clock::now();
+            readColourBuffer(drawn);
+            turnRowsOver(drawn, frame);
+            const double readBack = millisecondsSince(start);
+
+            start = Clock::now();
+            if (!sendFrame(encoder, frame.data(), frame.size()))
+                return stop ? RecordingEnd::stopped : RecordingEnd::encoderGone;
+            if (times) {
+                times->drawing.push_back(drawing);
+                times->readBack.push_back(readBack);
+                times->handOver.push_back(millisecondsSince(start));
+            }
+        }
+        if (progress)
+            showProgress(*progress, k + 1, total);
+    }
+    return RecordingEnd::allSent;
+}

@@ -1,0 +1,30 @@
+// The demo's scene started in an offscreen context and drawn frame by frame at a fixed rate.
+#include "record/scene.h"
+
+#include "app/demo.h"
+#include "offscreen/offscreen_context.h"
+#include "sponge/cube.h"
+#include "sponge/sponge_list.h"
+
+bool startRecordingScene(RecordingScene& scene)
+{
+    if (!makeOffscreenContext())
+        return false;
+    setupRenderState();
+    setSpongeScissorBox();
+    CubeList cubes;
+    cubes.push_back({0.0f, 0.0f, 0.0f, 1.0f});
+    subdivideSponge(cubes);
+    subdivideSponge(cubes);
+    subdivideSponge(cubes);
+    scene.spongeList = compileSpongeList(cubes);
+    scene.scroller = makeScroller(scrollerMessage);
+    return true;
+}
+
+void drawRecordedFrame(RecordingScene& scene, long frame, int fps)
+{
+    const double seconds = double(frame) / double(fps);
+    drawFrame(scene.spongeList, scene.scroller, [seconds] { return seconds; });
+    glFinish();
+}

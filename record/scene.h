@@ -1,0 +1,22 @@
+// The demo's scene offscreen, stepped at a fixed rate: the demo's own start-up and frame function.
+#pragma once
+
+#include "app/message.h"
+#include "scroller/scroller.h"
+
+#include <GL/gl.h>
+
+struct RecordingScene {
+    GLuint spongeList = 0;
+    Scroller scroller = makeScroller(scrollerMessage); // at the start of its first pass
+};
+
+// An offscreen context with the demo's render state, scissor box and level-3
+// sponge, and the scroller at its start; false if no context could be made.
+bool startRecordingScene(RecordingScene& scene);
+
+// Draws the demo's frame `frame` as it would be at a steady `fps`: all three
+// clock readings at frame / fps seconds, and the scroller one step further,
+// so frame 0 is the demo's first frame. Frames are drawn in order, every one.
+// Returns once the frame is finished.
+void drawRecordedFrame(RecordingScene& scene, long frame, int fps);

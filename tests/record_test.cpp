@@ -1,0 +1,890 @@
+// The recorder run as a user runs it: frame-exact pixels, the video's frames and sound, its errors and its stops.
+#include "app/demo.h"
+#include "app/message.h"
+#include "offscreen_pixels.h"
+#include "record/options.h"
+#include "sound_match.h"
+#include "sponge/cube.h"
+#include "sponge/sponge_list.h"
+#include "tools/anthem/vorbis_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Files and processes
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+void writeFile(const std::string& path, const std::string& contents)
+{
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string randomBytes(std::size_t count, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes)
+        byte = char(generator() & 0xFF);
+    return bytes;
+}
+
+// Every file and folder under `folder`, as paths relative to it.
+std::set<std::string> contentsOf(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        names.insert(fs::relative(entry.path(), folder).string());
+    return names;
+}
+
+std::uintmax_t bytesUnder(const std::string& folder)
+{
+    std::uintmax_t bytes = 0;
+    std::error_code vanished;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, vanished))
+        if (entry.is_regular_file(vanished))
+            bytes += entry.file_size(vanished);
+    return bytes;
+}
+
+// Polls until the predicate holds or the time runs out; true if it held.
+template <class Predicate>
+bool waitUntil(Predicate holds, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (holds())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return holds();
+}
+
+// How a process ended.
+struct Ending {
+    bool ended = false;
+    int status = -1; // exit status, or -1 when a signal ended it
+    int signal = 0;
+};
+
+Ending waitForEnd(pid_t pid, double seconds)
+{
+    Ending ending;
+    int status = 0;
+    ending.ended = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds);
+    if (!ending.ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return ending;
+    }
+    if (WIFEXITED(status))
+        ending.status = WEXITSTATUS(status);
+    else
+        ending.signal = WTERMSIG(status);
+    return ending;
+}
+
+std::vector<char*> argumentVector(std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// A program's standard output; its standard error goes to the test's.
+std::string outputOf(std::vector<std::string> words)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return "";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv = argumentVector(words);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string bytes;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            bytes.append(buffer, std::size_t(got));
+    close(out[0]);
+    waitpid(pid, nullptr, 0);
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// The recorder as a child process
+
+struct RecorderRun {
+    std::vector<std::string> arguments;
+    std::string workingFolder;
+    std::string errorsPath;               // its standard error, unless it goes to a terminal
+    std::optional<std::string> path;      // PATH, or the test's own
+    std::string binary = RECORD_BINARY;
+    int terminal = -1;                    // a terminal for its standard error, if not -1
+};
+
+pid_t startRecorder(RecorderRun run)
+{
+    std::vector<std::string> words = {run.binary};
+    words.insert(words.end(), run.arguments.begin(), run.arguments.end());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(run.workingFolder.c_str()) != 0)
+            _exit(126);
+        const int nothing = open("/dev/null", O_RDWR);
+        const int errors = run.terminal >= 0 ? run.terminal
+                                             : open(run.errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(nothing, STDIN_FILENO);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(errors, STDERR_FILENO);
+        if (run.path)
+            setenv("PATH", run.path->c_str(), 1);
+        std::vector<char*> argv = argumentVector(words);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Recording a few seconds takes the recorder some ten seconds on a quiet
+// machine; a loaded one with sanitizers may take many times that.
+constexpr double recordingDeadline = 300.0;
+
+// The recorder's children, found by their parent's pid.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // the parent's pid is the fourth field, after the name in brackets
+        const std::string stat = readFile("/proc/" + name + "/stat");
+        const std::size_t nameEnd = stat.rfind(')');
+        int ppid = 0;
+        char state = 0;
+        if (nameEnd != std::string::npos && std::sscanf(stat.c_str() + nameEnd + 1, " %c %d", &state, &ppid) == 2 &&
+            ppid == parent)
+            children.push_back(pid_t(std::stoi(name)));
+    }
+    return children;
+}
+
+bool isGone(pid_t pid)
+{
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Ended, whether or not its parent has reaped it yet.
+bool hasEnded(pid_t pid)
+{
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string::npos || stat.compare(nameEnd, 3, ") Z") == 0;
+}
+
+// ---------------------------------------------------------------------------
+// What ffprobe and ffmpeg make of the results
+
+using Stream = std::map<std::string, std::string>;
+
+// Every stream of a media file, its frames counted by decoding them.
+std::vector<Stream> probeStreams(const std::string& path)
+{
+    const std::string text = outputOf({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                                       "stream=codec_type,codec_name,pix_fmt,width,height,r_frame_rate,"
+                                       "nb_read_frames,duration",
+                                       "-of", "compact=p=0", "file:" + path});
+    std::vector<Stream> streams;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        Stream stream;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, '|');) {
+            const std::size_t equals = field.find('=');
+            if (equals != std::string::npos)
+                stream[field.substr(0, equals)] = field.substr(equals + 1);
+        }
+        streams.push_back(stream);
+    }
+    return streams;
+}
+
+std::optional<Stream> streamOfType(const std::vector<Stream>& streams, const std::string& type)
+{
+    for (const Stream& stream : streams)
+        if (stream.count("codec_type") && stream.at("codec_type") == type)
+            return stream;
+    return std::nullopt;
+}
+
+// An image file's pixels, top row first, three bytes each.
+std::string decodeImage(const std::string& path)
+{
+    return outputOf({"ffmpeg", "-v", "error", "-i", "file:" + path, "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"});
+}
+
+// A file's first audio stream, mixed to one channel at the soundtrack's rate.
+Samples decodeAudio(const std::string& path)
+{
+    const std::string bytes = outputOf({"ffmpeg", "-v", "error", "-i", "file:" + path, "-map", "0:a:0", "-ac", "1",
+                                        "-ar", std::to_string(kRate), "-f", "f32le", "pipe:1"});
+    Samples samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// The demo's pixels as a video holds them: top row first.
+std::string topRowFirst(const Image& image)
+{
+    const std::size_t row = 3 * std::size_t(image.width);
+    std::string rows(image.rgb.size(), '\0');
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&rows[std::size_t(image.height - 1 - y) * row], &image.rgb[std::size_t(y) * row], row);
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// The fixture: a scratch folder to record in, and room for what the test puts around it
+
+struct RecordTest : ::testing::Test {
+    std::string scratch;
+    std::string work; // the recorder's working folder, where its outputs go
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "lattice_record_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch = pattern;
+        work = scratch + "/work";
+        fs::create_directory(work);
+        // children that the recorder leaves behind come to the test, which can then see them
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    }
+
+    RecorderRun runIn(std::vector<std::string> arguments) const
+    {
+        RecorderRun run;
+        run.arguments = std::move(arguments);
+        run.workingFolder = work;
+        run.errorsPath = scratch + "/errors.txt";
+        return run;
+    }
+
+    struct Result {
+        Ending ending;
+        std::string errors;
+    };
+
+    Result record(const RecorderRun& run) const
+    {
+        Result result;
+        result.ending = waitForEnd(startRecorder(run), recordingDeadline);
+        result.errors = readFile(run.errorsPath);
+        EXPECT_TRUE(result.ending.ended) << "still recording after " << recordingDeadline << " s";
+        return result;
+    }
+
+    Result record(std::vector<std::string> arguments) const
+    {
+        return record(runIn(std::move(arguments)));
+    }
+};
+
+// The demo's start-up in the test's own context, and frame k drawn as the
+// demo draws it at a steady rate: the clock at k / fps for all three readings.
+struct DemoFrames {
+    GLuint spongeList = 0;
+    Scroller scroller = makeScroller(scrollerMessage);
+    long drawn = 0;
+
+    bool start()
+    {
+        if (!makeOffscreenContext())
+            return false;
+        setupRenderState();
+        setSpongeScissorBox();
+        CubeList cubes{{0.0f, 0.0f, 0.0f, 1.0f}};
+        for (int pass = 0; pass < 3; ++pass)
+            subdivideSponge(cubes);
+        spongeList = compileSpongeList(cubes);
+        return true;
+    }
+
+    Image frame(long k, int fps)
+    {
+        for (; drawn <= k; ++drawn) {
+            const double reading = double(drawn) / double(fps);
+            drawFrame(spongeList, scroller, [reading] { return reading; });
+        }
+        return readPixels();
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The frames and the sound
+
+TEST_F(RecordTest, PngFramesEqualTheFrameFunctionsOwnPixels)
+{
+    // 2.5 s at 30 fps is frame 75: the scroller has stepped 76 times and shows
+    // its first letters; 0.2 s keeps six frames
+    const Result result = record({"--fps", "30", "--start", "2.5", "--seconds", "0.2", "frame-%06d.png"});
+    ASSERT_EQ(result.ending.status, 0) << result.errors;
+    const std::set<std::string> expected = {"frame-000000.png", "frame-000001.png", "frame-000002.png",
+                                            "frame-000003.png", "frame-000004.png", "frame-000005.png"};
+    ASSERT_EQ(contentsOf(work), expected);
+
+    DemoFrames demo;
+    ASSERT_TRUE(demo.start());
+    std::string previous;
+    for (long kept = 0; kept < 6; ++kept) {
+        const Image own = demo.frame(75 + kept, 30);
+        ASSERT_GT(own.countGreen(0, 799, 0, 47), 0) << "the scroller shows nothing in frame " << kept;
+        const std::string recorded = decodeImage(work + "/frame-00000" + std::to_string(kept) + ".png");
+        ASSERT_EQ(recorded.size(), own.rgb.size()) << "frame " << kept;
+        // the same code draws both: not one pixel may differ
+        EXPECT_TRUE(recorded == topRowFirst(own)) << "frame " << kept << " differs from the frame function's";
+        EXPECT_NE(recorded, previous) << "frame " << kept << " repeats the one before";
+        previous = recorded;
+    }
+}
+
+TEST_F(RecordTest, Mp4OfTwoSecondsHas120FramesAt60AndTheSoundtrackBesideTheRecorder)
+{
+    // the working folder holds no anthem.ogg: the one the build put beside the recorder plays
+    const Result result = record({"--seconds", "2", "clip.mp4"});
+    ASSERT_EQ(result.ending.status, 0) << result.errors;
+    EXPECT_EQ(result.errors.find("silent"), std::string::npos) << result.errors;
+    ASSERT_EQ(contentsOf(work), std::set<std::string>{"clip.mp4"});
+
+    const std::vector<Stream> streams = probeStreams(work + "/clip.mp4");
+    const std::optional<Stream> video = streamOfType(streams, "video");
+    const std::optional<Stream> audio = streamOfType(streams, "audio");
+    ASSERT_TRUE(video && audio) << "streams found: " << streams.size();
+    EXPECT_EQ(video->at("codec_name"), "h264");
+    EXPECT_EQ(video->at("pix_fmt"), "yuv420p");
+    EXPECT_EQ(video->at("width") + "x" + video->at("height"), "800x600");
+    EXPECT_EQ(video->at("r_frame_rate"), "60/1");
+    EXPECT_EQ(video->at("nb_read_frames"), "120");
+    EXPECT_EQ(audio->at("codec_name"), "aac");
+
+    // the sound is the soundtrack from its start, cut to the video's length
+    const Samples heard = decodeAudio(work + "/clip.mp4");
+    EXPECT_NEAR(double(heard.size()), double(frames(2.0)), double(frames(0.05)));
+    const Samples anthem = decodeOgg(ANTHEM_OGG);
+    ASSERT_GT(anthem.size(), frames(2.0));
+    const Match early = bestMatch(heard, stretch(anthem, 0.2, 0.5));
+    const Match late = bestMatch(heard, stretch(anthem, 1.2, 0.5));
+    std::cout << "anthem.ogg at 0.2 s found with a score of " << early.score << " at " << early.lag
+              << " samples; at 1.2 s: " << late.score << " at " << late.lag << "\n";
+    EXPECT_GT(early.score, 0.9);
+    EXPECT_GT(late.score, 0.9);
+    // the encoder's start-up delay is trimmed: the sound stays in step with the frames
+    EXPECT_NEAR(double(early.lag), double(frames(0.2)), double(frames(0.005)));
+    EXPECT_NEAR(double(late.lag), double(frames(1.2)), double(frames(0.005)));
+
+    // standard error is no terminal here: plain lines, up to the last frame
+    EXPECT_EQ(result.errors.find('\r'), std::string::npos);
+    EXPECT_NE(result.errors.find("frame 120 of 120"), std::string::npos) << result.errors;
+}
+
+TEST_F(RecordTest, Mp4LoopsTheSoundtrackWithoutASeam)
+{
+    // anthem.ogg lasts 32 s: a 34 s video hears its end, then its start again at
+    // once; two frames a second keep the drawing short
+    const Samples anthem = decodeOgg(ANTHEM_OGG);
+    ASSERT_EQ(anthem.size(), frames(32.0));
+    const Result result = record({"--seconds", "34", "--fps", "2", "long.mp4"});
+    ASSERT_EQ(result.ending.status, 0) << result.errors;
+
+    const Samples heard = decodeAudio(work + "/long.mp4");
+    EXPECT_NEAR(double(heard.size()), double(frames(34.0)), double(frames(0.05)));
+    ASSERT_GE(heard.size(), frames(33.5));
+    const Samples aroundTheSeam = stretch(heard, 30.5, 3.0);
+    const Match end = bestMatch(aroundTheSeam, stretch(anthem, 31.0, 1.0));
+    const Match start = bestMatch(aroundTheSeam, stretch(anthem, 0.0, 1.0));
+    std::cout << "the last second found with a score of " << end.score << " at " << end.lag
+              << " samples; the first second again: " << start.score << " at " << start.lag << "\n";
+    EXPECT_GT(end.score, 0.9);
+    EXPECT_GT(start.score, 0.9);
+    EXPECT_NEAR(double(end.lag), double(frames(0.5)), 2.0);
+    EXPECT_NEAR(double(start.lag), double(frames(1.5)), 2.0);
+}
+
+TEST_F(RecordTest, Mp4TakesTheSoundtrackInTheWorkingFolderFirst)
+{
+    // two seconds from the middle of the soundtrack stand in for it in the
+    // working folder, while the whole soundtrack lies beside the recorder
+    const Samples anthem = decodeOgg(ANTHEM_OGG);
+    const Samples middle = stretch(anthem, 10.0, 2.0);
+    const Samples reference = stretch(anthem, 10.2, 0.5);
+    ASSERT_LT(bestMatch(stretch(anthem, 0.0, 1.0), reference).score, 0.5)
+        << "the soundtrack's start sounds like its middle: the fixture would prove nothing";
+    writeOggVorbis(work + "/anthem.ogg", middle, middle);
+    const Result result = record({"--seconds", "1", "--fps", "10", "middle.mp4"});
+    ASSERT_EQ(result.ending.status, 0) << result.errors;
+
+    const Match heard = bestMatch(decodeAudio(work + "/middle.mp4"), reference);
+    std::cout << "the middle found with a score of " << heard.score << " at " << heard.lag << " samples\n";
+    EXPECT_GT(heard.score, 0.9);
+    EXPECT_NEAR(double(heard.lag), double(frames(0.2)), double(frames(0.005)));
+}
+
+TEST_F(RecordTest, Mp4IsSilentWithNoSoundtrackAndSaysSoOnce)
+{
+    // a copy of the recorder with nothing beside it, run where there is no anthem.ogg either
+    const std::string alone = scratch + "/alone";
+    fs::create_directory(alone);
+    fs::copy_file(RECORD_BINARY, alone + "/lattice_record");
+    RecorderRun run = runIn({"--seconds", "0.5", "--fps", "10", "quiet.mp4"});
+    run.binary = alone + "/lattice_record";
+    const Result result = record(run);
+    ASSERT_EQ(result.ending.status, 0) << result.errors;
+
+    const std::size_t note = result.errors.find("the video will be silent");
+    EXPECT_NE(note, std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find("the video will be silent", note + 1), std::string::npos) << result.errors;
+    const std::vector<Stream> streams = probeStreams(work + "/quiet.mp4");
+    EXPECT_TRUE(streamOfType(streams, "video"));
+    EXPECT_FALSE(streamOfType(streams, "audio"));
+}
+
+TEST_F(RecordTest, GifIsHalfSizeLoopingAndShowsEveryThirdFrameOfSixty)
+{
+    const Result result = record({"--seconds", "1", "readme.gif"});
+    ASSERT_EQ(result.ending.status, 0) << result.errors;
+    const std::vector<Stream> streams = probeStreams(work + "/readme.gif");
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].at("codec_name"), "gif");
+    EXPECT_EQ(streams[0].at("width") + "x" + streams[0].at("height"), "400x300");
+    EXPECT_EQ(streams[0].at("nb_read_frames"), "20");
+    // the application extension that makes a GIF loop
+    const std::string bytes = readFile(work + "/readme.gif");
+    EXPECT_NE(bytes.find("NETSCAPE2.0"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Paths taken literally
+
+struct LiteralPath {
+    const char* name;
+    const char* folder; // made beforehand inside the working folder, if not empty
+    const char* output;
+    std::set<std::string> written;
+};
+
+const LiteralPath kLiteralPaths[] = {
+    {"VideoNamedLikeAShellCommand", "", "-it's a \"clip\"; rm -f canary.txt; .mp4",
+     {"-it's a \"clip\"; rm -f canary.txt; .mp4"}},
+    {"FramesInAFolderWithPercentAndQuotes", "frames 100% \"done\"; ls", "frames 100% \"done\"; ls/-f %d %06d.png",
+     {"frames 100% \"done\"; ls/-f %d 000000.png", "frames 100% \"done\"; ls/-f %d 000001.png"}},
+};
+
+void PrintTo(const LiteralPath& path, std::ostream* out)
+{
+    *out << path.name;
+}
+
+struct LiteralPathTest : RecordTest, ::testing::WithParamInterface<LiteralPath> {};
+
+TEST_P(LiteralPathTest, WritesExactlyThatFile)
+{
+    const LiteralPath& path = GetParam();
+    writeFile(work + "/canary.txt", "still here");
+    std::set<std::string> expected = {"canary.txt"};
+    if (*path.folder) {
+        fs::create_directory(work + "/" + path.folder);
+        expected.insert(path.folder);
+    }
+    expected.insert(path.written.begin(), path.written.end());
+
+    // "--" lets an output start with "-"
+    const Result result = record({"--seconds", "0.2", "--fps", "10", "--", path.output});
+    ASSERT_EQ(result.ending.status, 0) << result.errors;
+    EXPECT_EQ(contentsOf(work), expected);
+    for (const std::string& written : path.written) {
+        const std::optional<Stream> video = streamOfType(probeStreams(work + "/" + written), "video");
+        ASSERT_TRUE(video) << written;
+        EXPECT_EQ(video->at("width") + "x" + video->at("height"), "800x600") << written;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LiteralPathTest, ::testing::ValuesIn(kLiteralPaths),
+                         [](const ::testing::TestParamInfo<LiteralPath>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Errors: status, message, and nothing left behind
+
+enum class Ffmpeg { onPath, missing, failing };
+
+struct BadRun {
+    const char* name;
+    std::vector<std::string> arguments;
+    void (*prepare)(const std::string& work); // puts fixtures in the working folder
+    Ffmpeg ffmpeg;
+    int status;
+    const char* says;
+};
+
+void nothingToPrepare(const std::string&) {}
+
+// a short recording, for the cases that fail only once ffmpeg or the files are involved
+const std::vector<std::string> brief = {"--seconds", "0.2", "--fps", "10"};
+
+std::vector<std::string> briefTo(const std::string& output)
+{
+    std::vector<std::string> arguments = brief;
+    arguments.push_back(output);
+    return arguments;
+}
+
+const BadRun kBadRuns[] = {
+    {"NegativeSeconds", {"--seconds", "-1", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--seconds"},
+    {"ZeroSeconds", {"--seconds", "0", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--seconds"},
+    {"SecondsNotANumber", {"--seconds", "ten", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--seconds"},
+    {"SecondsWithUnit", {"--seconds=2s", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--seconds"},
+    {"SecondsNotFinite", {"--seconds", "inf", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--seconds"},
+    {"NegativeFps", {"--fps", "-60", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--fps"},
+    {"ZeroFps", {"--fps", "0", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--fps"},
+    {"FractionalFps", {"--fps", "29.97", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--fps"},
+    {"NegativeStart", {"--start", "-1", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--start"},
+    {"TooShortForOneFrame", {"--seconds", "0.001", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "no frame"},
+    {"OptionWithoutItsValue", {"out.mp4", "--fps"}, nothingToPrepare, Ffmpeg::onPath, 2, "--fps"},
+    {"UnknownOption", {"--speed", "2", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "unknown option '--speed'"},
+    {"NoOutput", {"--seconds", "1"}, nothingToPrepare, Ffmpeg::onPath, 2, "no OUTPUT"},
+    {"TwoOutputs", {"a.mp4", "b.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "one OUTPUT only"},
+    {"UnknownKindOfOutput", {"out.avi"}, nothingToPrepare, Ffmpeg::onPath, 2, "must end in .mp4 or .gif"},
+    {"FramePatternNotPng", {"f%06d.jpg"}, nothingToPrepare, Ffmpeg::onPath, 2, "must end in .png"},
+    {"FolderMissing", briefTo("no/such/folder/out.mp4"), nothingToPrepare, Ffmpeg::onPath, 1,
+     "cannot write 'no/such/folder/out.mp4': no/such/folder: No such file or directory"},
+    {"FramesFolderMissing", briefTo("none/f%06d.png"), nothingToPrepare, Ffmpeg::onPath, 1, "cannot write"},
+    {"OutputIsAFolder", briefTo("taken.mp4"), [](const std::string& work) { fs::create_directory(work + "/taken.mp4"); },
+     Ffmpeg::onPath, 1, "cannot write 'taken.mp4': it is a folder"},
+    {"FolderIsAFile", briefTo("plain/out.gif"), [](const std::string& work) { writeFile(work + "/plain", "x"); },
+     Ffmpeg::onPath, 1, "cannot write 'plain/out.gif': Not a directory"},
+    {"FfmpegMissing", briefTo("out.mp4"), nothingToPrepare, Ffmpeg::missing, 1, "apt-get install ffmpeg"},
+    {"FfmpegFailsMidway", briefTo("out.mp4"), nothingToPrepare, Ffmpeg::failing, 1,
+     "ffmpeg failed (exit status 1); nothing was written"},
+    {"FfmpegFailsOnFrames", briefTo("f%06d.png"), nothingToPrepare, Ffmpeg::failing, 1, "ffmpeg failed"},
+    // the real ffmpeg, failing on a soundtrack that is not one
+    {"SoundtrackNotOgg", briefTo("out.mp4"),
+     [](const std::string& work) { writeFile(work + "/anthem.ogg", randomBytes(64 * 1024, 3)); }, Ffmpeg::onPath, 1,
+     "ffmpeg failed"},
+};
+
+void PrintTo(const BadRun& bad, std::ostream* out)
+{
+    *out << bad.name;
+}
+
+struct BadRunTest : RecordTest, ::testing::WithParamInterface<BadRun> {
+    // An ffmpeg that writes a little into its output, complains and gives up.
+    std::string failingFfmpegFolder()
+    {
+        const std::string folder = scratch + "/failing-bin";
+        fs::create_directory(folder);
+        writeFile(folder + "/ffmpeg", "#!/bin/sh\n"
+                                      "for last; do :; done\n"
+                                      "printf 'the start of a file' > \"${last#file:}\"\n"
+                                      "echo 'ffmpeg: giving up' >&2\n"
+                                      "exit 1\n");
+        fs::permissions(folder + "/ffmpeg", fs::perms::owner_all);
+        return folder;
+    }
+};
+
+TEST_P(BadRunTest, FailsWithItsStatusAndMessageAndLeavesNothing)
+{
+    const BadRun& bad = GetParam();
+    bad.prepare(work);
+    const std::set<std::string> before = contentsOf(work);
+
+    RecorderRun run = runIn(bad.arguments);
+    if (bad.ffmpeg == Ffmpeg::missing) {
+        fs::create_directory(scratch + "/empty-bin");
+        run.path = scratch + "/empty-bin";
+    }
+    if (bad.ffmpeg == Ffmpeg::failing)
+        run.path = failingFfmpegFolder() + ":" + std::getenv("PATH");
+    const Result result = record(run);
+
+    EXPECT_EQ(result.ending.status, bad.status) << result.errors;
+    EXPECT_NE(result.errors.find(bad.says), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find("usage: lattice_record") != std::string::npos, bad.status == 2) << result.errors;
+    EXPECT_EQ(contentsOf(work), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, BadRunTest, ::testing::ValuesIn(kBadRuns),
+                         [](const ::testing::TestParamInfo<BadRun>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Stopping part way
+
+struct Interruption {
+    const char* name;
+    const char* output;
+    int signal;
+    bool bytesFirst; // wait until the partial output holds bytes too; a GIF's are written only at the end
+};
+
+const Interruption kInterruptions[] = {
+    {"Mp4OnCtrlC", "long.mp4", SIGINT, true},
+    {"PngFramesOnTerminate", "f%06d.png", SIGTERM, true},
+    {"GifOnHangUp", "long.gif", SIGHUP, false},
+};
+
+void PrintTo(const Interruption& interruption, std::ostream* out)
+{
+    *out << interruption.name;
+}
+
+struct InterruptionTest : RecordTest, ::testing::WithParamInterface<Interruption> {};
+
+// "frame N of" in the plain progress lines, for the highest N so far.
+long framesReported(const std::string& errors)
+{
+    long highest = 0;
+    for (std::size_t at = errors.find("frame "); at != std::string::npos; at = errors.find("frame ", at + 1))
+        highest = std::max(highest, std::atol(errors.c_str() + at + 6));
+    return highest;
+}
+
+TEST_P(InterruptionTest, RemovesThePartialOutputAndItsEncoder)
+{
+    const Interruption& interruption = GetParam();
+    const RecorderRun run = runIn({"--seconds", "300", interruption.output});
+    const pid_t recorder = startRecorder(run);
+
+    std::vector<pid_t> encoder;
+    bool underway = false;
+    waitUntil(
+        [&] {
+            encoder = childrenOf(recorder);
+            const bool begun = framesReported(readFile(run.errorsPath)) >= 30 &&
+                               (!interruption.bytesFirst || bytesUnder(work) > 0);
+            underway = encoder.size() == 1 && begun && !contentsOf(work).empty();
+            return underway || hasEnded(recorder);
+        },
+        recordingDeadline);
+    std::cout << "stopped at " << framesReported(readFile(run.errorsPath)) << " frames drawn, " << bytesUnder(work)
+              << " bytes written\n";
+    kill(recorder, interruption.signal);
+    const Ending ending = waitForEnd(recorder, 60.0);
+    ASSERT_TRUE(underway) << readFile(run.errorsPath);
+
+    ASSERT_TRUE(ending.ended);
+    EXPECT_EQ(ending.signal, interruption.signal) << "exit status " << ending.status;
+    EXPECT_NE(readFile(run.errorsPath).find("nothing was written"), std::string::npos);
+    EXPECT_TRUE(contentsOf(work).empty());
+    // the recorder reaped its encoder: none is left running or waiting to be reaped
+    EXPECT_TRUE(isGone(encoder.at(0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, InterruptionTest, ::testing::ValuesIn(kInterruptions),
+                         [](const ::testing::TestParamInfo<Interruption>& info) { return info.param.name; });
+
+TEST_F(RecordTest, EncoderDiesWhenTheRecorderIsKilled)
+{
+    const RecorderRun run = runIn({"--seconds", "300", "long.mp4"});
+    const pid_t recorder = startRecorder(run);
+    std::vector<pid_t> encoder;
+    bool underway = false;
+    waitUntil(
+        [&] {
+            encoder = childrenOf(recorder);
+            underway = encoder.size() == 1 && framesReported(readFile(run.errorsPath)) >= 2;
+            return underway || hasEnded(recorder);
+        },
+        recordingDeadline);
+    kill(recorder, SIGKILL);
+    waitForEnd(recorder, 60.0);
+    ASSERT_TRUE(underway) << readFile(run.errorsPath);
+
+    // orphaned, it comes to the test, which reaps it
+    const Ending encoderEnding = waitForEnd(encoder.at(0), 60.0);
+    ASSERT_TRUE(encoderEnding.ended) << "ffmpeg outlived the recorder";
+    EXPECT_EQ(encoderEnding.signal, SIGKILL);
+}
+
+// ---------------------------------------------------------------------------
+// Progress
+
+struct ProgressCase {
+    const char* name;
+    bool terminal;
+};
+
+const ProgressCase kProgressCases[] = {{"OnATerminal", true}, {"InAFile", false}};
+
+void PrintTo(const ProgressCase& progress, std::ostream* out)
+{
+    *out << progress.name;
+}
+
+struct ProgressTest : RecordTest, ::testing::WithParamInterface<ProgressCase> {};
+
+// Standard error on a raw pseudo-terminal, read until the recorder ends.
+std::string recordOnATerminal(RecorderRun run, Ending& ending)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(terminal);
+    unlockpt(terminal);
+    const int side = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    termios settings{};
+    tcgetattr(side, &settings);
+    cfmakeraw(&settings);
+    tcsetattr(side, TCSANOW, &settings);
+    run.terminal = side;
+    const pid_t recorder = startRecorder(run);
+    close(side);
+
+    std::string text;
+    char buffer[4096];
+    // a terminal with nobody left on its other side reads as an error once drained
+    while (true) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, int(recordingDeadline * 1000)) <= 0)
+            break;
+        const ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        text.append(buffer, std::size_t(got));
+    }
+    close(terminal);
+    ending = waitForEnd(recorder, 60.0);
+    return text;
+}
+
+TEST_P(ProgressTest, RedrawsInPlaceOnlyOnATerminal)
+{
+    const RecorderRun run = runIn({"--seconds", "0.3", "--fps", "10", "f%06d.png"});
+    Ending ending;
+    const std::string text = GetParam().terminal ? recordOnATerminal(run, ending) : [&] {
+        ending = waitForEnd(startRecorder(run), recordingDeadline);
+        return readFile(run.errorsPath);
+    }();
+    ASSERT_EQ(ending.status, 0) << text;
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find("frame 3 of 3"), std::string::npos) << text;
+    const auto count = [&](char c) { return std::count(text.begin(), text.end(), c); };
+    if (GetParam().terminal) {
+        // one line, drawn over and over, ended once at the finish
+        EXPECT_EQ(text.front(), '\r') << text;
+        EXPECT_EQ(text.back(), '\n') << text;
+        EXPECT_EQ(count('\n'), 1) << text;
+        EXPECT_GE(count('\r'), 1) << text;
+    } else {
+        EXPECT_EQ(count('\r'), 0) << text;
+        EXPECT_EQ(text.back(), '\n') << text;
+        EXPECT_EQ(text.rfind("frame 3 of 3"), text.rfind('\n', text.size() - 2) + 1) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Progress, ProgressTest, ::testing::ValuesIn(kProgressCases),
+                         [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// The command line as read, for the forms a user may type
+
+struct GoodCommandLine {
+    const char* name;
+    std::vector<const char*> words; // after the program's name
+    double seconds;
+    int fps;
+    double start;
+    OutputKind kind;
+    const char* output;
+    long preRoll;
+    long kept;
+};
+
+const GoodCommandLine kGoodCommandLines[] = {
+    {"Defaults", {"out.mp4"}, 10.0, 60, 0.0, OutputKind::mp4, "out.mp4", 0, 600},
+    {"SpacedValues", {"--seconds", "2.5", "--fps", "30", "clip.gif"}, 2.5, 30, 0.0, OutputKind::gif, "clip.gif", 0, 75},
+    {"JoinedValues", {"--start=3", "--fps=20", "--seconds=4", "d/f%06d.png"}, 4.0, 20, 3.0, OutputKind::pngSequence,
+     "d/f%06d.png", 60, 80},
+    {"OutputAfterDoubleDash", {"--", "-x.mp4"}, 10.0, 60, 0.0, OutputKind::mp4, "-x.mp4", 0, 600},
+    {"OptionsAfterOutput", {"x.gif", "--fps", "50"}, 10.0, 50, 0.0, OutputKind::gif, "x.gif", 0, 500},
+};
+
+void PrintTo(const GoodCommandLine& line, std::ostream* out)
+{
+    *out << line.name;
+}
+
+struct CommandLineTest : ::testing::TestWithParam<GoodCommandLine> {};
+
+TEST_P(CommandLineTest, ReadsWhatWasTyped)
+{
+    const GoodCommandLine& good = GetParam();
+    std::vector<const char*> argv = {"lattice_record"};
+    argv.insert(argv.end(), good.words.begin(), good.words.end());
+    const CommandLine line = parseCommandLine(int(argv.size()), argv.data());
+    ASSERT_EQ(line.error, "");
+    EXPECT_FALSE(line.helpWanted);
+    EXPECT_EQ(line.options.seconds, good.seconds);
+    EXPECT_EQ(line.options.fps, good.fps);
+    EXPECT_EQ(line.options.start, good.start);
+    EXPECT_EQ(line.options.kind, good.kind);
+    EXPECT_EQ(line.options.output, good.output);
+    EXPECT_EQ(preRollFrames(line.options), good.preRoll);
+    EXPECT_EQ(keptFrames(line.options), good.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CommandLineTest, ::testing::ValuesIn(kGoodCommandLines),
+                         [](const ::testing::TestParamInfo<GoodCommandLine>& info) { return info.param.name; });
+
+} // namespace
