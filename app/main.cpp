@@ -5,7 +5,9 @@
 #include "sponge/cube.h"
 #include "sponge/sponge_list.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -28,6 +30,9 @@ void openClosedStandardStreamsOnDevNull()
 #endif
 }
 
+// Stop signals are POSIX's. On Windows a stop from outside (Alt+F4, taskkill
+// without /F) arrives as a close request, which the event loop handles.
+#ifndef _WIN32
 // Set by Ctrl+C, a kill from a terminal or the terminal closing. The demo then
 // closes as on a close request, so the window library puts the screen's mode
 // back on the way out.
@@ -47,6 +52,7 @@ void closeOnStopSignals()
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
 }
+#endif
 
 bool isRegularFile(const char* path)
 {
@@ -74,8 +80,10 @@ void startSoundtrack(std::optional<sf::Music>& music)
 // signal counts as a close request.
 void handleEvents(sf::Window& window)
 {
+#ifndef _WIN32
     if (stopSignalled)
         window.close();
+#endif
     while (const std::optional<WindowEvent> event = pollWindowEvent(window)) {
         if (event->kind == WindowEvent::closeRequest || event->kind == WindowEvent::escapePressed)
             window.close();
@@ -94,7 +102,9 @@ double elapsedSeconds(const sf::Clock& clock)
 int main()
 {
     openClosedStandardStreamsOnDevNull();
+#ifndef _WIN32
     closeOnStopSignals();
+#endif
 
     // window and context, and the fixed render state; with no display there is
     // nothing to show, and the demo ends quietly

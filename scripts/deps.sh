@@ -8,15 +8,4 @@ packages="g++ cmake make pkg-config
   xvfb xdotool imagemagick valgrind ffmpeg
   pulseaudio pulseaudio-utils dpkg-dev file desktop-file-utils"
 
-missing=""
-for package in $packages; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing="$missing $package"
-done
-[ -z "$missing" ] && exit 0
-
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing:$missing"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
+exec "$(dirname "$0")/packages.sh" $packages

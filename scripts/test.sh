@@ -56,3 +56,7 @@ for version in 2.6.2 3.0.2; do
   (cd "$root/build-sfml-$version" && ctest --output-on-failure -j 2)
   passed
 done
+
+pass "Windows, under Wine"
+"$root/scripts/test-windows.sh"
+passed

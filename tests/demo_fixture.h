@@ -25,7 +25,8 @@ struct ScreenBox {
 };
 
 struct DemoTest : ::testing::Test {
-    std::string binary = DEMO_BINARY; // what launch() starts
+    std::string binary = DEMO_BINARY;  // what launch() starts
+    std::vector<std::string> launcher; // and what runs it, such as Wine, if anything
     std::string folder;
     VirtualScreen screen;
     Display* x = nullptr;
@@ -63,7 +64,7 @@ struct DemoTest : ::testing::Test {
     // without one finds none.
     Window launchWithAudio(std::optional<std::string> audioConfig, std::optional<std::string> soundServer = {})
     {
-        demo = startDemo({binary, folder, screen.display, audioConfig, {}, soundServer});
+        demo = startDemo({binary, folder, screen.display, audioConfig, launcher, soundServer});
         const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", patience);
         if (!window)
             ADD_FAILURE() << "no window; the demo said: " << readFile(folder + "/stderr.txt");

@@ -16,6 +16,9 @@
 struct SoundtrackTest : DemoTest {
     SoundServer server;
     Recording recording;
+    // the OpenAL Soft backend that reaches the server: PulseAudio's own on
+    // Linux; a Windows build under Wine plays through WASAPI, "mmdevapi" to OpenAL Soft
+    std::string openALDriver = "pulse";
 
     void SetUp() override
     {
@@ -37,7 +40,7 @@ struct SoundtrackTest : DemoTest {
     {
         const std::string config = folder + "/faithful-alsoft.conf";
         writeFile(config, "[general]\n"
-                          "drivers = pulse\n"
+                          "drivers = " + openALDriver + "\n"
                           "channels = stereo\n"
                           "sample-type = int16\n"
                           "frequency = 44100\n"
@@ -68,7 +71,7 @@ struct SoundtrackTest : DemoTest {
         ASSERT_TRUE(waitUntil([&] { return recordedFrames(recording) >= until; }, 4.0 * seconds + 30.0))
             << "the recording stays short";
         tapKey(x, XK_Escape);
-        ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(10.0));
+        ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(30.0));
         const Samples heard = recordedMono(recording);
         const std::size_t from = *firstSound - std::min(*firstSound, frames(2.0));
         played.assign(heard.begin() + std::ptrdiff_t(from), heard.begin() + std::ptrdiff_t(until));

@@ -216,8 +216,26 @@ std::optional<int> runToEnd(std::vector<std::string> words, const std::string& o
     return status;
 }
 
+namespace {
+
+XErrorHandler defaultErrorHandler = nullptr;
+
+// A window may be gone by the time the test asks about it: the demo, and Wine
+// even more, make and drop windows of their own. The asking call then fails
+// and the test looks again; any other error ends the test as before.
+int ignoreVanishedWindows(Display* x, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    return defaultErrorHandler(x, error);
+}
+
+} // namespace
+
 Display* connectTo(const std::string& display)
 {
+    if (!defaultErrorHandler)
+        defaultErrorHandler = XSetErrorHandler(ignoreVanishedWindows);
     Display* x = nullptr;
     waitUntil([&] { return (x = XOpenDisplay(display.c_str())) != nullptr; }, 30.0);
     if (!x)

@@ -1,0 +1,269 @@
+// The Windows build under Wine: what the download holds, and the demo's window, picture, sound and exits.
+#include "soundtrack_fixture.h"
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBuilt = WINDOWS_BUILD;
+const std::string kSoundtrack = kBuilt + "/anthem.ogg";
+
+std::uint32_t little(const std::string& bytes, std::size_t at, int width)
+{
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | std::uint8_t(bytes[at + std::size_t(i)]);
+    return value;
+}
+
+// The subsystem a Windows program asks for, read from its PE header: 2 for a
+// GUI program, 3 for one that opens a console; -1 when it is no PE image.
+int peSubsystem(const std::string& image)
+{
+    if (image.size() < 0x40 || image.compare(0, 2, "MZ") != 0)
+        return -1;
+    const std::size_t header = little(image, 0x3C, 4);
+    // past the signature "PE\0\0" and the 20-byte file header, 68 bytes into the optional header
+    const std::size_t at = header + 4 + 20 + 68;
+    if (image.size() < at + 2 || image.compare(header, 4, std::string("PE\0\0", 4)) != 0)
+        return -1;
+    return int(little(image, at, 2));
+}
+
+// The pids of the live processes that work in the Wine prefix.
+std::vector<pid_t> processesInPrefix(const std::string& prefix)
+{
+    const std::string marker = std::string("WINEPREFIX=") + prefix + '\0';
+    std::vector<pid_t> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // a zombie is dead already; it waits only for its parent to hear of it
+        const std::string stat = readFile(entry.path() / "stat");
+        const std::size_t afterName = stat.rfind(')');
+        if (afterName == std::string::npos || stat.compare(afterName, 3, ") Z") == 0)
+            continue;
+        if (('\0' + readFile(entry.path() / "environ")).find('\0' + marker) != std::string::npos)
+            found.push_back(pid_t(std::stoi(name)));
+    }
+    return found;
+}
+
+// ---------------------------------------------------------------------------
+// The download
+
+// What people download: the demo as a GUI program, OpenAL's DLL, and the
+// soundtrack that the Linux build composes, byte for byte; the .zip holds
+// exactly these three.
+TEST(WindowsBuild, HoldsTheDemoOpenALAndTheLinuxBuiltSoundtrackAlsoInItsZip)
+{
+    const std::string beside[] = {"lattice_spin.exe", "openal32.dll", "anthem.ogg"};
+    const std::string soundtrack = readFile(kSoundtrack);
+    const std::string linuxSoundtrack = readFile(LINUX_ANTHEM_OGG);
+    ASSERT_FALSE(linuxSoundtrack.empty()) << "the Linux build holds no anthem.ogg";
+    EXPECT_TRUE(soundtrack == linuxSoundtrack)
+        << "anthem.ogg differs from the Linux build's: " << soundtrack.size() << " against "
+        << linuxSoundtrack.size() << " bytes";
+    EXPECT_EQ(peSubsystem(readFile(kBuilt + "/lattice_spin.exe")), 2) << "not a GUI program";
+    EXPECT_GT(fs::file_size(kBuilt + "/openal32.dll"), 0u);
+
+    std::vector<std::string> zips;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kBuilt))
+        if (entry.path().extension() == ".zip")
+            zips.push_back(entry.path());
+    ASSERT_EQ(zips.size(), 1u) << "not one .zip in " << kBuilt;
+
+    const std::string scratch = makeScratchFolder();
+    const std::string names = scratch + "/names.txt";
+    const std::string errors = scratch + "/errors.txt";
+    ASSERT_EQ(runToEnd({"unzip", "-Z1", zips[0]}, names, errors, 60.0), 0) << readFile(errors);
+    EXPECT_EQ(readFile(names), "lattice_spin.exe\nopenal32.dll\nanthem.ogg\n");
+    ASSERT_EQ(runToEnd({"unzip", "-q", zips[0], "-d", scratch + "/unpacked"}, names, errors, 60.0), 0)
+        << readFile(errors);
+    for (const std::string& name : beside) {
+        EXPECT_TRUE(readFile(scratch + "/unpacked/" + name) == readFile(kBuilt + "/" + name))
+            << name << " in the .zip is not the one beside it";
+    }
+    removeFolder(scratch);
+}
+
+// ---------------------------------------------------------------------------
+// The demo under Wine
+
+// The Windows demo on the test's own Xvfb and sound server, under Wine in the
+// prefix the run made. Each test ends Wine's server, so the next one starts
+// Wine afresh on its own display, and no Wine process outlives the test.
+struct WineTest : SoundtrackTest {
+    WineTest()
+    {
+        // Wine's own diagnostics stay quiet: what is left in stderr is the
+        // demo's libraries'. Wine's PulseAudio driver keeps some twenty
+        // milliseconds buffered, and runs dry over and over while the demo
+        // draws flat out on a shared machine; asked for a second, it drifts
+        // against the sink's clock. It does best with some 300 ms.
+        launcher = {"env", "WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all", "PULSE_LATENCY_MSEC=300",
+                    "/usr/lib/wine/wine64"};
+        openALDriver = "mmdevapi";
+    }
+
+    void TearDown() override
+    {
+        if (demo > 0 && !waitForExit(demo, 0.0))
+            killAndReap(demo);
+        std::error_code absent;
+        std::cout << "standard error under Wine: " << fs::file_size(folder + "/stderr.txt", absent) << " bytes\n";
+        endWine();
+        SoundtrackTest::TearDown();
+    }
+
+    // Wine's server for the prefix, and with it every helper it started.
+    void endWine()
+    {
+        const std::string said = folder + "/wineserver.txt";
+        runToEnd({"env", "WINEPREFIX=" WINE_PREFIX, "/usr/lib/wine/wineserver", "-k"}, said, said, 60.0);
+        if (!waitUntil([] { return processesInPrefix(WINE_PREFIX).empty(); }, 30.0)) {
+            std::ostringstream left;
+            for (pid_t pid : processesInPrefix(WINE_PREFIX))
+                left << " " << pid << " " << readFile("/proc/" + std::to_string(pid) + "/cmdline").c_str();
+            ADD_FAILURE() << "Wine processes outlive the test:" << left.str();
+        }
+    }
+
+    // The demo with its soundtrack beside it, once the sponge shows.
+    Window launchWithSoundtrack()
+    {
+        fs::copy_file(kSoundtrack, folder + "/anthem.ogg");
+        return launchOnServer();
+    }
+};
+
+TEST_F(WineTest, OpensAnEightHundredBySixHundredWindowTitledLatticeSpin)
+{
+    const Window window = launchWithSoundtrack();
+    ASSERT_NE(window, Window(None));
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x, window, &attributes));
+    EXPECT_EQ(attributes.width, 800);
+    EXPECT_EQ(attributes.height, 600);
+    int left = -1, top = -1;
+    Window child;
+    ASSERT_TRUE(XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child));
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
+}
+
+// The same picture as on Linux: the sponge inside its box, the top rows black
+// and, once the leading blanks have passed, the text in the bottom strip.
+TEST_F(WineTest, ShowsTheSpongeInsideItsBoxTheTopRowsBlackAndTheTextBelow)
+{
+    ASSERT_NE(launchWithSoundtrack(), Window(None));
+    for (int look = 0; look < 3; ++look) {
+        const Image shown = grabScreen(x);
+        EXPECT_GT(shown.countGreen(0, 799, 48, 583), 5000);
+        for (int row = 584; row < 600; ++row)
+            for (int col = 0; col < 800; ++col)
+                ASSERT_TRUE(shown.isBlack(col, row)) << col << ", " << row;
+    }
+    ASSERT_TRUE(waitUntil([&] { return grabScreen(x).countGreen(0, 799, 0, 47) > 0; }, 60.0))
+        << "no text in the bottom strip";
+    for (int look = 0; look < 3; ++look) {
+        const Image shown = grabScreen(x);
+        EXPECT_GT(shown.countGreen(0, 799, 0, 43), 0);
+        EXPECT_EQ(shown.countGreen(0, 799, 44, 47), 0);
+    }
+}
+
+// The anthem is heard from its start and at its own rate. Under Wine, on a
+// busy machine, the stream now and then stalls for a fifth of a second or
+// loses as much, so each second of the piece is looked for on its own, within
+// a second of its place counted from the first sound, and most must be there.
+// A second that matches above 0.9 also shows the rate: played even a fraction
+// of a percent fast or slow, it would not.
+TEST_F(WineTest, PlaysAnthemOggFromItsStart)
+{
+    fs::copy_file(kSoundtrack, folder + "/anthem.ogg");
+    Samples played;
+    ASSERT_NO_FATAL_FAILURE(playAndRecord(9.0, played));
+    const Samples anthem = decodeOgg(kSoundtrack);
+    ASSERT_GE(anthem.size(), frames(30.0));
+    const std::size_t firstSound =
+        std::size_t(std::find_if(played.begin(), played.end(), [](float v) { return v != 0.0f; }) - played.begin());
+
+    int inPlace = 0;
+    for (double at = 1.0; at <= 7.0; at += 1.0) {
+        const Match match = bestMatch(played, stretch(anthem, at, 1.0));
+        const long late = long(match.lag) - long(firstSound) - long(frames(at));
+        std::cout << std::fixed << std::setprecision(4) << "second " << at << " of the piece: " << match.score
+                  << ", " << late << " frames late\n";
+        inPlace += match.score > 0.9 && std::labs(late) <= long(frames(1.0));
+    }
+    EXPECT_GE(inPlace, 4) << "fewer than four of seven seconds of the piece heard in their place";
+
+    // Bars 14 and 15 come some twenty seconds after anything the capture can hold.
+    const Match unplayed = bestMatch(played, stretch(anthem, 22.4, 1.5));
+    std::cout << "a stretch not yet played: " << unplayed.score << "\n";
+    EXPECT_LT(unplayed.score, 0.5);
+}
+
+// With no anthem.ogg beside it, the demo holds its audio stream open, plays
+// nothing into it, and ends as usual.
+TEST_F(WineTest, WithNoSoundtrackItRunsSilentAndEndsWithStatusZero)
+{
+    ASSERT_NE(launchOnServer(), Window(None));
+    ASSERT_TRUE(waitUntil([&] { return hasPlaybackStream(server); }, 30.0))
+        << "the demo holds no stream on the sound server";
+    const std::size_t from = recordedFrames(recording);
+    ASSERT_TRUE(waitUntil([&] { return recordedFrames(recording) >= from + frames(3.0); }, 60.0))
+        << "the recording stays short";
+    tapKey(x, XK_Escape);
+    expectExitsWithZero(30.0);
+    const Samples heard = recordedMono(recording);
+    ASSERT_GE(heard.size(), from + frames(3.0));
+    EXPECT_EQ(peakOf(heard), 0.0f);
+}
+
+// The two ways a viewer ends the demo, while the soundtrack plays.
+struct Ending {
+    const char* name;
+    void (*end)(Display* x, Window window);
+};
+
+const Ending kEndings[] = {
+    {"Escape", [](Display* x, Window) { tapKey(x, XK_Escape); }},
+    // what a window manager sends when the viewer closes the window
+    {"CloseRequest", [](Display* x, Window window) { sendCloseRequest(x, window); }},
+};
+
+void PrintTo(const Ending& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+struct WineEndingTest : WineTest, ::testing::WithParamInterface<Ending> {};
+
+TEST_P(WineEndingTest, EndsWithStatusZeroAndTakesItsWindowAlong)
+{
+    const Window window = launchWithSoundtrack();
+    ASSERT_NE(window, Window(None));
+    GetParam().end(x, window);
+    expectExitsWithZero(30.0);
+    EXPECT_FALSE(waitForWindow(x, "Lattice_Spin", 0.5).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, WineEndingTest, ::testing::ValuesIn(kEndings),
+                         [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
+} // namespace
