@@ -120,6 +120,21 @@ std::string writeSilentAudioConfig(const std::string& folder)
     return path;
 }
 
+namespace {
+
+// Becomes the program that the words name, or ends the child if it cannot.
+[[noreturn]] void execWords(std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+} // namespace
+
 pid_t startDemo(const DemoLaunch& launch, const std::vector<int>& closed)
 {
     const pid_t parent = getpid();
@@ -151,12 +166,7 @@ pid_t startDemo(const DemoLaunch& launch, const std::vector<int>& closed)
 
         std::vector<std::string> words = launch.prefix;
         words.push_back(launch.binary);
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        execWords(words);
     }
     return pid;
 }
@@ -196,12 +206,7 @@ pid_t startProgram(std::vector<std::string> words, const std::string& outputPath
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        execWords(words);
     }
     return pid;
 }
