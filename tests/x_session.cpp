@@ -161,8 +161,9 @@ pid_t startDemo(const DemoLaunch& launch, const std::vector<int>& closed)
         // with no server of the test's own, no sound reaches a desktop's server either
         setenv("PULSE_SERVER", launch.soundServer.value_or("unix:/nonexistent/lattice_spin").c_str(), 1);
         // a busy test machine starves a low-latency stream, and the gaps would
-        // shift what is heard; a second of buffer keeps it whole
-        setenv("PULSE_LATENCY_MSEC", "1000", 1);
+        // shift what is heard; half a second of buffer keeps it whole (with a
+        // whole second, miniaudio's stream never starts)
+        setenv("PULSE_LATENCY_MSEC", "500", 1);
 
         std::vector<std::string> words = launch.prefix;
         words.push_back(launch.binary);
