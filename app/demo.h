@@ -2,39 +2,32 @@
 // the window library so that a test can draw any frame in a context of its own.
 #pragma once
 
+#include "app/camera.h"
 #include "scroller/scroller.h"
 
 #include <GL/gl.h>
-
-#include <functional>
-
-// Seconds since the demo's clock started, read afresh at every call.
-using ReadClock = std::function<double()>;
 
 // The state every frame relies on: black clear colour and far clear depth,
 // depth test with writes, back faces culled, and the 90-degree perspective
 // on the projection matrix. Leaves the matrix mode at GL_PROJECTION.
 void setupRenderState();
 
-// The sponge's box, rows 48 to 583 from the bottom: the top 16 rows stay black
-// and the bottom 48 belong to the scroller. Only the box is set; the test is off.
-// This is the box of a view that fills an 800 × 600 window.
-void setSpongeScissorBox();
-
 // The view and the sponge's box for a window of the given size: the picture
 // keeps its 4:3 shape, uniformly scaled into the largest centred region, and
 // the clear blacks the bars around it. At 800 × 600 the view is the whole
-// window and the box is the one above. Called at start-up and on every resize.
+// window and the box is rows 48 to 583 from the bottom: the top 16 rows stay
+// black and the bottom 48 belong to the scroller. Only the box is set; the
+// scissor test stays off. Called at start-up and on every resize.
 void fitPictureToWindow(unsigned width, unsigned height);
 
 // The camera, pushed on the modelview matrix above the identity that the
 // matching glPopMatrix brings back: the eye 0.2 in front of the sponge's
-// centre, inside its hollow cross, and the sponge turned about x, y and z by
-// the clock, read once for each axis.
+// centre, inside its hollow cross, and the sponge turned by cameraAngles.
 void pushCamera(const ReadClock& readClock);
 
 // Everything drawn in one frame, from the clear to the last line, short of
-// presenting it. The scroller moves one step whatever the time.
+// presenting it. The scroller moves one step whatever the time, and starts
+// its message over once a frame finds none of it in the band.
 //
 // State at the sponge's list: modelview at the camera, depth and scissor tests on.
 // State at the scroller: modelview at the identity, depth and scissor tests off,

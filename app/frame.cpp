@@ -4,19 +4,6 @@
 
 #include <GL/glu.h>
 
-#include <cmath>
-
-namespace {
-
-// An angle reduced to one turn in double precision before it narrows to float:
-// the same rotation, with a step that stays even however long the demo runs.
-float angleAt(double seconds, float degreesPerSecond)
-{
-    return float(std::fmod(seconds * degreesPerSecond, 360.0));
-}
-
-} // namespace
-
 void setupRenderState()
 {
     glClearDepth(1.0);
@@ -28,11 +15,6 @@ void setupRenderState()
     glMatrixMode(GL_PROJECTION);
     // the aspect is a fixed 1.3333, not the window's; the near plane is 0.001 as a float
     gluPerspective(90.0, 1.3333, double(0.001f), 500.0);
-}
-
-void setSpongeScissorBox()
-{
-    glScissor(0, 48, 800, 536);
 }
 
 void fitPictureToWindow(unsigned width, unsigned height)
@@ -49,9 +31,10 @@ void pushCamera(const ReadClock& readClock)
     glLoadIdentity();
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, -0.2f);
-    glRotatef(angleAt(readClock(), 30.0f), 1.0f, 0.0f, 0.0f);
-    glRotatef(angleAt(readClock(), 50.0f), 0.0f, 1.0f, 0.0f);
-    glRotatef(angleAt(readClock(), 40.0f), 0.0f, 0.0f, 1.0f);
+    const CameraAngles angles = cameraAngles(readClock);
+    glRotatef(angles.x, 1.0f, 0.0f, 0.0f);
+    glRotatef(angles.y, 0.0f, 1.0f, 0.0f);
+    glRotatef(angles.z, 0.0f, 0.0f, 1.0f);
 }
 
 void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock)
@@ -69,5 +52,6 @@ void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock
     glDisable(GL_SCISSOR_TEST);
     stepScroller(scroller);
     drawScroller(scroller);
+    endPassIfBandEmpty(scroller);
     glEnable(GL_DEPTH_TEST);
 }

@@ -126,11 +126,7 @@ int main()
     fitPictureToWindow(window->getSize().x, window->getSize().y);
 
     // the level-3 sponge, recorded once into a display list
-    CubeList cubes;
-    cubes.push_back({0.0f, 0.0f, 0.0f, 1.0f});
-    subdivideSponge(cubes);
-    subdivideSponge(cubes);
-    subdivideSponge(cubes);
+    const CubeList cubes = levelThreeSponge();
     const GLuint spongeList = compileSpongeList(cubes);
 
     // the scroller, at the start of its first pass

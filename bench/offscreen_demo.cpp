@@ -9,7 +9,7 @@ bool startOffscreenDemo()
     if (!makeOffscreenContext())
         return false;
     setupRenderState();
-    setSpongeScissorBox();
+    fitPictureToWindow(800, 600);
     return true;
 }
 

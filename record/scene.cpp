@@ -11,13 +11,8 @@ bool startRecordingScene(RecordingScene& scene)
     if (!makeOffscreenContext())
         return false;
     setupRenderState();
-    setSpongeScissorBox();
-    CubeList cubes;
-    cubes.push_back({0.0f, 0.0f, 0.0f, 1.0f});
-    subdivideSponge(cubes);
-    subdivideSponge(cubes);
-    subdivideSponge(cubes);
-    scene.spongeList = compileSpongeList(cubes);
+    fitPictureToWindow(800, 600);
+    scene.spongeList = compileSpongeList(levelThreeSponge());
     scene.scroller = makeScroller(scrollerMessage);
     return true;
 }

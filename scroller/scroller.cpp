@@ -1,47 +1,9 @@
-// The wave scroller's motion, its placement arithmetic and its drawing.
+// The wave scroller's motion and the arithmetic of where its characters stand.
 #include "scroller/scroller.h"
-
-#include "scroller/glyphs.h"
-
-#include <GL/gl.h>
 
 #include <cctype>
 #include <cmath>
 #include <utility>
-
-namespace {
-
-// Eight vertices, repeated stops included, all at the given depth in place of
-// the stops' own z.
-void drawGlyph(const Glyph& glyph, float depth)
-{
-    glBegin(GL_LINE_STRIP);
-    for (const GridPoint& point : glyph)
-        glVertex3f(point.x, point.y, depth);
-    glEnd();
-}
-
-// One character in its cell, at the x that put it in the band. The half turn
-// about x puts the glyphs' top row at the top of the screen and the cell below
-// the view axis, without mirroring.
-void drawCharacter(const Scroller& scroller, std::size_t index, float x)
-{
-    // lower case shows with the upper-case glyphs
-    const int upper = std::toupper(static_cast<unsigned char>(scroller.text[index]));
-    const unsigned char code = static_cast<unsigned char>(upper);
-    // radians: the wave falls 0.1 a frame, and neighbours stand one apart on it
-    const double phase = double(index) + scroller.offset;
-
-    glPushMatrix();
-    glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
-    // 0.5 is the wave's height either side of its centre line
-    glTranslatef(x, float(std::cos(phase) * 0.5 + scroller.baseY), scroller.depth);
-    if (const Glyph* glyph = glyphFor(code))
-        drawGlyph(*glyph, scroller.depth);
-    glPopMatrix();
-}
-
-} // namespace
 
 Scroller makeScroller(std::string message)
 {
@@ -72,19 +34,22 @@ std::size_t charactersInBand(double offset, std::size_t length)
     return inBand;
 }
 
-void drawScroller(Scroller& scroller)
+void endPassIfBandEmpty(Scroller& scroller)
 {
-    // An empty text finds no character in the band and so makes no GL call.
-    std::size_t inBand = 0;
-    for (std::size_t i = 0; i < scroller.text.size(); ++i) {
-        const float x = characterX(scroller.offset, i);
-        if (!inDrawBand(x))
-            continue;
-        drawCharacter(scroller, i, x);
-        ++inBand;
-    }
-
     // the last character has gone: the next step starts the message again from the right
-    if (inBand == 0)
+    if (charactersInBand(scroller.offset, scroller.text.size()) == 0)
         scroller.offset = 0.0f;
+}
+
+float waveY(const Scroller& scroller, std::size_t index)
+{
+    // radians: the wave falls 0.1 a step, and neighbours stand one apart on it
+    const double phase = double(index) + scroller.offset;
+    // 0.5 is the wave's height either side of its centre line
+    return float(std::cos(phase) * 0.5 + scroller.baseY);
+}
+
+unsigned char shownCode(char character)
+{
+    return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(character)));
 }

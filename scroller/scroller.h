@@ -30,9 +30,22 @@ bool inDrawBand(float x);
 // that finds none ends the pass.
 std::size_t charactersInBand(double offset, std::size_t length);
 
-// Draws every character in the band and ends the pass when there is none.
+// Once a frame has found no character in the band, the message starts over
+// from the right: the offset goes back to 0, so the next step gives the first
+// frame of a pass again. Called after the frame is drawn.
+void endPassIfBandEmpty(Scroller& scroller);
+
+// The centre line of character `index`'s cell on the wave: 0.5 either side of
+// `baseY`, neighbours one radian apart, the phase falling with the offset.
+float waveY(const Scroller& scroller, std::size_t index);
+
+// The code whose glyph shows a character: lower case shows as upper case.
+unsigned char shownCode(char character);
+
+// Draws every character in the band, each after a half turn about x that
+// stands the glyphs upright below the view axis without mirroring them.
 //
 // Needs the modelview matrix current at the identity, the host's projection,
 // and depth and scissor tests off. Sets no colour or line width: the text takes
 // the colour it finds. Leaves the matrix as it found it and changes no other state.
-void drawScroller(Scroller& scroller);
+void drawScroller(const Scroller& scroller);

@@ -51,3 +51,13 @@ void subdivideSponge(CubeList& cubes)
         appendChildren(children, parent, t);
     cubes.swap(children);
 }
+
+CubeList levelThreeSponge()
+{
+    CubeList cubes;
+    cubes.push_back({0.0f, 0.0f, 0.0f, 1.0f});
+    subdivideSponge(cubes);
+    subdivideSponge(cubes);
+    subdivideSponge(cubes);
+    return cubes;
+}

@@ -18,3 +18,7 @@ using CubeList = std::vector<Cube>;
 // 12 edge sub-cubes), in list order, each group in grid order. All children
 // take the first cube's edge divided by 3.
 void subdivideSponge(CubeList& cubes);
+
+// The demo's sponge: one cube of edge 1 centred on the origin, subdivided
+// three times into 8000 cubes of edge 1/27.
+CubeList levelThreeSponge();

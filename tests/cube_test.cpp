@@ -35,14 +35,6 @@ void expectChildrenOf(const CubeList& cubes, std::size_t first, const Cube& pare
     }
 }
 
-CubeList levelThreeSponge()
-{
-    CubeList cubes{{0.0f, 0.0f, 0.0f, 1.0f}};
-    for (int pass = 0; pass < 3; ++pass)
-        subdivideSponge(cubes);
-    return cubes;
-}
-
 TEST(SubdivideSponge, EmptyListStaysEmpty)
 {
     CubeList cubes;

@@ -22,11 +22,8 @@ struct FrameTest : ::testing::Test {
     {
         ASSERT_TRUE(makeOffscreenContext());
         setupRenderState();
-        setSpongeScissorBox();
-        CubeList cubes{{0.0f, 0.0f, 0.0f, 1.0f}};
-        for (int pass = 0; pass < 3; ++pass)
-            subdivideSponge(cubes);
-        spongeList = compileSpongeList(cubes);
+        fitPictureToWindow(800, 600);
+        spongeList = compileSpongeList(levelThreeSponge());
     }
 };
 
@@ -66,13 +63,14 @@ TEST_F(FrameTest, DifferentReadingsTurnTheSponge)
 }
 
 // What the sponge's list finds when it is called: the clock is read for the
-// last axis right before the list runs, so the third reading sees that state.
+// camera's angles right before the list runs, so the last reading sees that
+// state, the camera pushed above the identity. (The camera's matrix itself is
+// the rotation test's.)
 TEST_F(FrameTest, SpongeIsDrawnUnderTheCameraWithDepthAndScissorOn)
 {
     struct Seen {
         GLint matrixMode = 0, stackDepth = 0;
         GLboolean depthTest = GL_FALSE, scissorTest = GL_FALSE;
-        std::array<float, 16> modelview{};
     } seen;
     int calls = 0;
     const ReadClock clock = [&] {
@@ -81,7 +79,6 @@ TEST_F(FrameTest, SpongeIsDrawnUnderTheCameraWithDepthAndScissorOn)
             glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &seen.stackDepth);
             seen.depthTest = glIsEnabled(GL_DEPTH_TEST);
             seen.scissorTest = glIsEnabled(GL_SCISSOR_TEST);
-            seen.modelview = currentMatrix(GL_MODELVIEW_MATRIX);
         }
         return 2.0;
     };
@@ -92,16 +89,6 @@ TEST_F(FrameTest, SpongeIsDrawnUnderTheCameraWithDepthAndScissorOn)
     EXPECT_EQ(seen.stackDepth, 2);
     EXPECT_TRUE(seen.depthTest);
     EXPECT_TRUE(seen.scissorTest);
-
-    // by then: the camera offset, then 60 degrees about x and 100 about y
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -0.2f);
-    glRotatef(60.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(100.0f, 0.0f, 1.0f, 0.0f);
-    const auto expected = currentMatrix(GL_MODELVIEW_MATRIX);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(seen.modelview[i], expected[i], 1e-6) << i;
 }
 
 TEST_F(FrameTest, FirstFrameLeavesTheStateTheScrollerAndNextFrameRelyOn)

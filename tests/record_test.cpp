@@ -356,11 +356,8 @@ struct DemoFrames {
         if (!makeOffscreenContext())
             return false;
         setupRenderState();
-        setSpongeScissorBox();
-        CubeList cubes{{0.0f, 0.0f, 0.0f, 1.0f}};
-        for (int pass = 0; pass < 3; ++pass)
-            subdivideSponge(cubes);
-        spongeList = compileSpongeList(cubes);
+        fitPictureToWindow(800, 600);
+        spongeList = compileSpongeList(levelThreeSponge());
         return true;
     }
 

@@ -24,7 +24,7 @@ struct RotationTest : ::testing::Test {
     {
         ASSERT_TRUE(makeOffscreenContext());
         setupRenderState();
-        setSpongeScissorBox();
+        fitPictureToWindow(800, 600);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);

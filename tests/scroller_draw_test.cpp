@@ -41,7 +41,7 @@ struct Segment {
 };
 
 // Draws the scroller in feedback mode: nothing reaches the pixels.
-std::vector<Segment> feedbackOf(Scroller& scroller)
+std::vector<Segment> feedbackOf(const Scroller& scroller)
 {
     std::vector<GLfloat> buffer(1 << 14);
     glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
@@ -87,14 +87,13 @@ void expectNear(const Vertex& seen, const Vertex& expected, const std::string& w
     EXPECT_NEAR(seen.z, expected.z, 1e-6) << where;
 }
 
-TEST_F(ScrollerDrawTest, EmptyTextDrawsNothingAndKeepsTheOffsetAtZero)
+TEST_F(ScrollerDrawTest, EmptyTextDrawsNothing)
 {
     const float offsets[] = {0.0f, -0.1f, -37.5f, 12.0f};
     for (float offset : offsets) {
         Scroller scroller = makeScroller("");
         scroller.offset = offset;
         EXPECT_TRUE(feedbackOf(scroller).empty()) << "offset " << offset;
-        EXPECT_EQ(scroller.offset, 0.0f) << "offset " << offset;
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -178,6 +177,7 @@ TEST_F(ScrollerDrawTest, EveryPassRepeatsTheOneBefore)
     for (int frame = 1; frame <= passLength + 9860; ++frame) {
         stepScroller(scroller);
         const std::vector<Segment> drawn = feedbackOf(scroller);
+        endPassIfBandEmpty(scroller);
         for (const Segment& s : drawn) {
             ASSERT_GE(std::min(s.from.y, s.to.y), 0.0) << "frame " << frame;
             ASSERT_LE(std::max(s.from.y, s.to.y), 42.9) << "frame " << frame;
