@@ -15,6 +15,15 @@ void stepScroller(Scroller& scroller)
     scroller.offset = float(double(scroller.offset) - 0.1);
 }
 
+void advanceScroller(Scroller& scroller, long steps)
+{
+    for (long step = 0; step < steps; ++step) {
+        if (step > 0)
+            endPassIfBandEmpty(scroller);
+        stepScroller(scroller);
+    }
+}
+
 float characterX(double offset, std::size_t index)
 {
     const double a = double(index);

@@ -18,6 +18,11 @@ Scroller makeScroller(std::string message);
 // as a float, which fixes the length of a pass to the frame.
 void stepScroller(Scroller& scroller);
 
+// A frame's move of `steps` steps, the scroller's first step of a frame
+// included. Each step but the first stands for a frame not drawn, so a pass
+// that ends on one starts over as it would have there.
+void advanceScroller(Scroller& scroller, long steps);
+
 // Where character `index` stands across the view for the given offset: 1.618
 // units a character, character 0 at the centre when the offset is 0.
 float characterX(double offset, std::size_t index);

@@ -1,0 +1,25 @@
+// The scroller's pace: 60 steps a second of the demo's clock, whatever rate the frames come at.
+#pragma once
+
+// What the pace carries from one frame to the next.
+struct ScrollerPace {
+    double lastFrame = -1.0;   // the clock reading of the last frame; below 0 before the first
+    double meanInterval = 0.0; // seconds between frames, smoothed; 0 until the second frame
+    double owed = 0.0;         // steps due but not yet taken, less than one after every frame
+};
+
+// How many steps the scroller takes in the frame drawn at clock reading `now`.
+//
+// The first frame takes one. A display near 60 Hz (57 to 63, 59.94 among them)
+// gets exactly one a frame, whatever the jitter: the demo's own rate. Faster
+// displays get at most one a frame, spread evenly, 60 a second on average.
+// Slower frames get as many as the time since the last frame calls for, so the
+// message keeps its pace on a slow renderer. A gap of over a quarter of a
+// second is a stall, not a frame: it counts as one frame at the usual rate, so
+// the message resumes where it was instead of racing to catch up.
+int scrollerSteps(ScrollerPace& pace, double now);
+
+// The steps taken up to and including frame `frame` (0 for the first) of a
+// steady `fps` frames a second: the message's place at that frame's clock
+// reading, frame / fps. At 60 that is one a frame, frame + 1 in all.
+long stepsByFrame(long frame, int fps);

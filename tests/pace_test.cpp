@@ -1,0 +1,155 @@
+// The scroller's pace against simulated displays: how many steps each frame takes at every rate.
+#include "scroller/pace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <vector>
+
+namespace {
+
+// A display that shows a frame every 1/hertz seconds, each frame's clock
+// reading off by up to `jitter` seconds either way, and once, if `stallAt` is
+// set, a pause of `stall` seconds before that frame.
+struct Display {
+    const char* name;
+    double hertz;
+    double jitter = 0.0;
+    int stallAt = -1;
+    double stall = 0.0;
+};
+
+void PrintTo(const Display& display, std::ostream* out)
+{
+    *out << display.name;
+}
+
+struct Frames {
+    std::vector<int> steps; // a frame's steps, frame by frame
+    double seconds = 0.0;   // from the first frame to the last
+};
+
+// Twenty seconds of frames, the first of them half a second into the clock.
+Frames run(const Display& display)
+{
+    std::mt19937 generator(7);
+    std::uniform_real_distribution<double> jitter(-display.jitter, display.jitter);
+    ScrollerPace pace;
+    Frames result;
+    double delay = 0.0;
+    const int frames = int(20.0 * display.hertz);
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame == display.stallAt)
+            delay += display.stall;
+        const double reading = 0.5 + delay + frame / display.hertz + jitter(generator);
+        result.steps.push_back(scrollerSteps(pace, reading));
+        result.seconds = reading - 0.5 - delay;
+    }
+    return result;
+}
+
+long total(const std::vector<int>& steps)
+{
+    long sum = 0;
+    for (int s : steps)
+        sum += s;
+    return sum;
+}
+
+// At 60 Hz, and near it, exactly one step a frame: the frames the demo has always shown.
+struct LockedDisplayTest : ::testing::TestWithParam<Display> {};
+
+TEST_P(LockedDisplayTest, TakesExactlyOneStepEveryFrame)
+{
+    const Frames seen = run(GetParam());
+    for (std::size_t frame = 0; frame < seen.steps.size(); ++frame)
+        ASSERT_EQ(seen.steps[frame], 1) << "frame " << frame;
+}
+
+const Display lockedDisplays[] = {
+    {"Steady60", 60.0},
+    {"Jitter60", 60.0, 0.003},
+    {"NtscRate", 60000.0 / 1001.0, 0.002},
+    {"Stall60", 60.0, 0.001, 600, 2.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Displays, LockedDisplayTest, ::testing::ValuesIn(lockedDisplays),
+                         [](const auto& info) { return info.param.name; });
+
+// Faster displays: never two steps in one frame, the steps spread evenly, 60 a second.
+struct FastDisplayTest : ::testing::TestWithParam<Display> {};
+
+TEST_P(FastDisplayTest, TakesAtMostOneStepAFrameEvenlySpreadSixtyASecond)
+{
+    const Frames seen = run(GetParam());
+    EXPECT_LE(*std::max_element(seen.steps.begin(), seen.steps.end()), 1);
+    EXPECT_NEAR(double(total(seen.steps)), 60.0 * seen.seconds, 2.0);
+
+    // the frames between one step and the next are all one of two counts, a frame apart
+    std::vector<int> gaps;
+    int last = -1;
+    for (int frame = 0; frame < int(seen.steps.size()); ++frame)
+        if (seen.steps[frame] == 1) {
+            if (last >= 0)
+                gaps.push_back(frame - last);
+            last = frame;
+        }
+    ASSERT_FALSE(gaps.empty());
+    const auto [shortest, longest] = std::minmax_element(gaps.begin() + 8, gaps.end());
+    EXPECT_LE(*longest - *shortest, 1) << "bunched steps";
+}
+
+const Display fastDisplays[] = {
+    {"Hz75", 75.0}, {"Hz120", 120.0}, {"Hz144", 144.0}, {"Hz165", 165.0}, {"Hz240", 240.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Displays, FastDisplayTest, ::testing::ValuesIn(fastDisplays),
+                         [](const auto& info) { return info.param.name; });
+
+// Slow frames, as software GL draws them: several steps a frame keep 60 a second.
+TEST(SlowFramesTest, TakeThreeStepsAFrameAtTwentyFramesASecond)
+{
+    const Frames seen = run({"Hz20", 20.0});
+    EXPECT_EQ(seen.steps[0], 1);
+    for (std::size_t frame = 1; frame < seen.steps.size(); ++frame)
+        ASSERT_EQ(seen.steps[frame], 3) << "frame " << frame;
+}
+
+TEST(SlowFramesTest, UnevenFramesStillKeepSixtyASecond)
+{
+    const Frames seen = run({"Hz20Jitter", 20.0, 0.015});
+    EXPECT_NEAR(double(total(seen.steps)), 60.0 * seen.seconds, 3.0);
+}
+
+// A stall of two seconds counts as one frame: the message goes on from where it
+// was, with no more steps than any other frame takes.
+TEST(SlowFramesTest, AStallIsNotCaughtUp)
+{
+    const Frames seen = run({"Hz20Stall", 20.0, 0.0, 200, 2.0});
+    EXPECT_EQ(seen.steps[200], 3);
+    EXPECT_NEAR(double(total(seen.steps)), 60.0 * seen.seconds, 2.0);
+}
+
+// The recorder's frames: one step a frame at 60, and 60 steps a second at any rate.
+TEST(StepsByFrameTest, KeepSixtyStepsASecondFromTheFirstFrame)
+{
+    struct Case {
+        long frame;
+        int fps;
+        long steps;
+    };
+    const Case cases[] = {
+        {0, 60, 1}, {1, 60, 2}, {599, 60, 600},     // at 60, frame k has taken k + 1
+        {0, 30, 1}, {1, 30, 3}, {75, 30, 151},      // two a frame
+        {1, 25, 3}, {2, 25, 5}, {5, 25, 13},        // 2.4 a frame, as whole steps
+        {1, 120, 1}, {2, 120, 2}, {3, 120, 2},      // one every other frame
+        {68, 2, 2041},                              // 34 s at 2 frames a second
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stepsByFrame(c.frame, c.fps), c.steps) << "frame " << c.frame << " at " << c.fps;
+}
+
+} // namespace
