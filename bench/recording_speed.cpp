@@ -8,11 +8,12 @@
 #include "offscreen/offscreen_context.h"
 #include "record/scene.h"
 
+#include "harness.h"
+
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,6 @@ struct KindFigures {
     std::vector<double> ofRealTime;
     std::vector<double> encoderAlone;  // ffmpeg's own rate, fed frames from memory
 };
-
-std::string makeScratchFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "lattice_bench_XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : "";
-}
 
 RecordOptions optionsFor(const Kind& kind, const std::string& folder)
 {
@@ -93,8 +88,7 @@ bool recordOnce(const Kind& kind, KindFigures& figures)
         figures.ofRealTime.push_back(seconds / totalSeconds);
     }
     stopEncoder(encoder);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    removeFolder(folder);
     return done;
 }
 
@@ -131,8 +125,7 @@ void encodeFromMemory(const Kind& kind, const std::vector<std::vector<unsigned c
             figures.encoderAlone.push_back(double(frames.size()) / (millisecondsSince(start) / 1000.0));
     }
     stopEncoder(encoder);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    removeFolder(folder);
 }
 
 void printKind(const Kind& kind, const KindFigures& figures)

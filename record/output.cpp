@@ -97,6 +97,42 @@ void removeQuietly(const std::string& path)
     std::filesystem::remove_all(path, ignored);
 }
 
+// A frame moved into place, and the user's file it replaced, if there was one.
+struct MovedFrame {
+    std::string target;
+    std::string keptAside;
+    bool replaced;
+};
+
+// Undoes the moves, last first: each frame leaves, and the file it replaced comes back.
+void putBack(const std::vector<MovedFrame>& moved)
+{
+    for (auto frame = moved.rbegin(); frame != moved.rend(); ++frame) {
+        if (frame->replaced)
+            std::rename(frame->keptAside.c_str(), frame->target.c_str());
+        else
+            std::remove(frame->target.c_str());
+    }
+}
+
+// Moves a finished frame to its target, keeping aside the file it replaces;
+// what was done goes into `moved`. Empty, or why it could not.
+std::string moveIntoPlace(const std::string& made, MovedFrame& frame, std::vector<MovedFrame>& moved)
+{
+    struct stat status {};
+    const bool exists = lstat(frame.target.c_str(), &status) == 0;
+    // a folder of a frame's name is the user's, and stays where it is
+    if (exists && S_ISDIR(status.st_mode))
+        return "it is a folder";
+    if (exists && std::rename(frame.target.c_str(), frame.keptAside.c_str()) != 0)
+        return reason(errno);
+    frame.replaced = exists;
+    moved.push_back(frame);
+    if (std::rename(made.c_str(), frame.target.c_str()) != 0)
+        return reason(errno);
+    return "";
+}
+
 bool commitFrames(const PendingOutput& pending, long frames, std::string& error)
 {
     for (long number = 0; number < frames; ++number) {
@@ -106,17 +142,24 @@ bool commitFrames(const PendingOutput& pending, long frames, std::string& error)
             return false;
         }
     }
-    std::vector<std::string> moved;
+    // A file that a frame replaces is kept aside in the hidden folder until
+    // every frame is in place, so that a frame that cannot move puts all of
+    // them back: the user's files stay as they were.
+    const std::string aside = pathIn(pending.temporaryPath, "replaced");
+    if (mkdir(aside.c_str(), 0700) != 0) {
+        error = "cannot move the frames into place: " + aside + ": " + reason(errno);
+        return false;
+    }
+    std::vector<MovedFrame> moved;
     for (long number = 0; number < frames; ++number) {
         const std::string name = frameFileName(pending.name, number);
-        const std::string target = pathIn(pending.folder, name);
-        if (std::rename(pathIn(pending.temporaryPath, name).c_str(), target.c_str()) != 0) {
-            error = "cannot move the frames into place: " + target + ": " + reason(errno);
-            for (const std::string& done : moved)
-                std::remove(done.c_str());
+        MovedFrame frame{pathIn(pending.folder, name), pathIn(aside, name), false};
+        const std::string why = moveIntoPlace(pathIn(pending.temporaryPath, name), frame, moved);
+        if (!why.empty()) {
+            putBack(moved);
+            error = "cannot move the frames into place: " + frame.target + ": " + why;
             return false;
         }
-        moved.push_back(target);
     }
     removeQuietly(pending.temporaryPath);
     return true;

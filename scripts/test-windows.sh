@@ -2,13 +2,13 @@
 # Builds the demo for Windows (scripts/build-windows.sh), then runs it under
 # Wine: what the download holds, the window, the picture, the sound and the
 # exits, each test on an Xvfb and a sound server of its own, in one Wine
-# prefix for the run. The tests build in build-wine/, a Linux build of their own.
+# prefix for the run. The tests build in build/, beside the Linux build.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build-windows.sh"
 "$root/scripts/packages.sh" wine64 xvfb pulseaudio pulseaudio-utils unzip libxrandr2
 
-build="$root/build-wine"
+build="$root/build"
 cmake -S "$root" -B "$build" -DLATTICE_WINDOWS_BUILD="$root/build-windows" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target windows_test
 cd "$build"

@@ -1,14 +1,16 @@
 #!/bin/sh
-# Builds everything and runs every test; the tests that need an X server or a
-# sound server start their own.
+# Builds and runs the tests, each pass with what can catch its own kind of
+# fault; the tests that need an X server or a sound server start their own.
 #
 #   scripts/test.sh          every pass below
 #   scripts/test.sh --quick  only the first two: Debian's SFML, plain and with sanitizers
 #
-# 1. Debian's SFML 2.5: unit, GL and whole-program tests, and the .deb.
-# 2. The same built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# 1. Debian's SFML 2.5: everything, once: unit, GL, recorder and whole-program
+#    tests, memcheck and the .deb.
+# 2. The same with AddressSanitizer and UndefinedBehaviorSanitizer: the unit,
+#    GL and recorder tests, and the demo's start-up, loop and shutdown.
 # 3. and 4. SFML 2.6.2 and 3.0.2, each built once by scripts/sfml.sh and kept
-#    in the cache folder: unit, GL and whole-program tests.
+#    in the cache folder: the tests where the demo meets the window library.
 # 5. The Windows build under Wine.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,13 +30,24 @@ passed() {
   echo "== passed in $(( $(date +%s) - started )) s"
 }
 
+# Configures a build folder and builds the named targets in it.
+build() {
+  folder="$1"
+  targets="$2"
+  shift 2
+  cmake -S "$root" -B "$folder" "$@" >/dev/null
+  for target in $targets; do
+    cmake --build "$folder" -j "$(nproc)" --target "$target"
+  done
+}
+
 pass "Debian's SFML"
-"$root/scripts/build.sh" "$root/build"
-(cd "$root/build" && ctest --output-on-failure -j 2)
+build "$root/build" all
+(cd "$root/build" && ctest --output-on-failure -j 2 -LE windows)
 passed
 
 pass "Debian's SFML, with sanitizers"
-"$root/scripts/build.sh" "$root/build-sanitize" -DLATTICE_SANITIZE=ON
+build "$root/build-sanitize" "unit host" -DLATTICE_SANITIZE=ON
 (
   cd "$root/build-sanitize"
   # the GL driver's own leaks are suppressed; ours would fail the test. The
@@ -43,7 +56,7 @@ pass "Debian's SFML, with sanitizers"
   LP_NUM_THREADS=0 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" ctest --output-on-failure -j 2 -L unit
   # the whole program's leaks are memcheck's to judge: the GL driver's are past
   # naming once the window has closed and the driver is unloaded
-  ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j 2 -L program
+  ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j 2 -L host
 )
 passed
 $quick && exit 0
@@ -52,8 +65,8 @@ cache="${XDG_CACHE_HOME:-$HOME/.cache}/lattice_spin"
 for version in 2.6.2 3.0.2; do
   pass "SFML $version"
   "$root/scripts/sfml.sh" "$version" "$cache/sfml-$version"
-  "$root/scripts/build.sh" "$root/build-sfml-$version" -DCMAKE_PREFIX_PATH="$cache/sfml-$version"
-  (cd "$root/build-sfml-$version" && ctest --output-on-failure -j 2)
+  build "$root/build-sfml-$version" host -DCMAKE_PREFIX_PATH="$cache/sfml-$version"
+  (cd "$root/build-sfml-$version" && ctest --output-on-failure -j 2 -L host)
   passed
 done
 

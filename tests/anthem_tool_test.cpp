@@ -1,4 +1,5 @@
 // Runs the soundtrack tool and checks the file the demo loops: format, length, level, seam and repeatability.
+#include "harness.h"
 #include "tools/anthem/anthem.h"
 #include "tools/anthem/vorbis_file.h"
 
@@ -8,48 +9,34 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Each test writes into a folder of its own and leaves nothing behind.
-class AnthemTool : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / ("anthem_tool_test_" + std::to_string(getpid()) + "_" + test->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+struct AnthemTool : ::testing::Test {
+    std::string folder;
 
-    void TearDown() override { fs::remove_all(folder); }
+    void SetUp() override { folder = makeScratchFolder(); }
+    void TearDown() override { removeFolder(folder); }
 
     // Runs the tool into the folder; an empty path means it failed.
     fs::path writeAnthem(const std::string& name) const
     {
-        const fs::path out = folder / name;
-        const std::string command = std::string("'") + ANTHEM_TOOL + "' '" + out.string() + "'";
-        if (std::system(command.c_str()) != 0)
+        const fs::path out = fs::path(folder) / name;
+        Launch tool;
+        tool.words = {ANTHEM_TOOL, out.string()};
+        tool.errorDescriptor = 2;
+        const std::optional<Ending> ending = runToEnd(tool, patience);
+        if (!ending || !ending->exitedWith(0))
             return {};
         return out;
     }
-
-    fs::path folder;
 };
 
 TEST_F(AnthemTool, DecodesAsStereoOfExactlyTheLoopLength)
@@ -128,9 +115,9 @@ TEST_F(AnthemTool, TwoRunsWriteTheSameBytes)
     const fs::path second = writeAnthem("second.ogg");
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
-    const std::string bytes = readBytes(first);
+    const std::string bytes = readFile(first);
     EXPECT_GT(bytes.size(), 0u);
-    EXPECT_TRUE(bytes == readBytes(second)) << "the two files differ";
+    EXPECT_TRUE(bytes == readFile(second)) << "the two files differ";
 }
 
 } // namespace

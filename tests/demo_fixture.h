@@ -8,10 +8,6 @@
 
 #include <algorithm>
 
-// How long a test waits for what must come: long enough for a machine busy
-// with other builds and tests, and reached only when something is wrong.
-constexpr double patience = 60.0;
-
 // A rectangle of pixels from its bottom-left corner, rows counted upwards.
 struct ScreenBox {
     int x = 0;
@@ -44,7 +40,7 @@ struct DemoTest : ::testing::Test {
 
     void TearDown() override
     {
-        if (demo > 0 && !waitForExit(demo, 0.0))
+        if (demo > 0 && !waitForEnd(demo, 0.0))
             killAndReap(demo);
         if (x)
             XCloseDisplay(x);
@@ -64,7 +60,7 @@ struct DemoTest : ::testing::Test {
     // without one finds none.
     Window launchWithAudio(std::optional<std::string> audioConfig, std::optional<std::string> soundServer = {})
     {
-        demo = startDemo({binary, folder, screen.display, audioConfig, launcher, soundServer});
+        demo = startDemo({binary, folder, screen.display, audioConfig, launcher, soundServer, {}});
         const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", patience);
         if (!window)
             ADD_FAILURE() << "no window; the demo said: " << readFile(folder + "/stderr.txt");
@@ -111,14 +107,17 @@ struct DemoTest : ::testing::Test {
 
     void expectExitsWithZero(double seconds = patience)
     {
-        const std::optional<int> status = waitForExit(demo, seconds);
-        ASSERT_TRUE(status.has_value()) << "still running after " << seconds << " s";
-        EXPECT_EQ(*status, 0);
+        const std::optional<Ending> ending = waitForEnd(demo, seconds);
+        ASSERT_TRUE(ending.has_value()) << "still running after " << seconds << " s";
+        EXPECT_TRUE(ending->exitedWith(0)) << "exit status " << ending->status << ", signal " << ending->signal;
         demo = -1;
     }
 
-    void expectStillRunning()
+    // The demo goes on: a new frame shows, and it has not ended.
+    void expectStillDrawing()
     {
-        EXPECT_FALSE(waitForExit(demo, 1.0).has_value()) << "the demo ended";
+        const Image before = grabScreen(x);
+        EXPECT_TRUE(waitUntil([&] { return grabScreen(x).rgb != before.rgb; }, patience)) << "no new frame";
+        EXPECT_FALSE(waitForEnd(demo, 0.0).has_value()) << "the demo ended";
     }
 };

@@ -1,76 +1,163 @@
-// The real demo on a virtual X server: what it shows and how it ends.
+// The real demo's own wiring on a virtual X server: its clock, the keys it ignores, no display, stop
+// signals, closed streams, and tests that leave nothing behind.
 #include "demo_fixture.h"
+
+#include "app/demo.h"
+#include "offscreen_pixels.h"
+#include "sponge/sponge_list.h"
 
 #include <X11/keysym.h>
 
-#include <ostream>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
 
 namespace {
 
-TEST_F(DemoTest, OpensAnEightHundredBySixHundredWindowTitledLatticeSpin)
-{
-    const Window window = launch();
-    ASSERT_NE(window, Window(None));
-    XWindowAttributes attributes;
-    ASSERT_TRUE(XGetWindowAttributes(x, window, &attributes));
-    EXPECT_EQ(attributes.width, 800);
-    EXPECT_EQ(attributes.height, 600);
-    EXPECT_EQ(attributes.x, 0);
-    EXPECT_EQ(attributes.y, 0);
-}
+// ---------------------------------------------------------------------------
+// The clock turns the sponge at its rates
 
-TEST_F(DemoTest, ShowsTheSpongeInsideItsBoxAndKeepsTheTopRowsBlack)
-{
-    ASSERT_NE(launchShowingSponge(), Window(None));
-    for (int look = 0; look < 3; ++look) {
-        const Image shown = grabScreen(x);
-        EXPECT_GT(shown.countGreen(0, 799, 48, 583), 5000);
-        EXPECT_EQ(shown.countGreen(0, 799, 584, 599), 0);
-        for (int row = 584; row < 600; ++row)
-            for (int col = 0; col < 800; col += 5)
-                ASSERT_TRUE(shown.isBlack(col, row)) << col << ", " << row;
+// The demo's frame function in an offscreen context of the test's own, to
+// find the clock reading a screenshot was drawn at.
+struct Reference {
+    GLuint spongeList = 0;
+
+    bool start()
+    {
+        if (!makeOffscreenContext())
+            return false;
+        setupRenderState();
+        fitPictureToWindow(800, 600);
+        spongeList = compileSpongeList(levelThreeSponge());
+        return true;
     }
-}
 
-// The clock drives the turn: some time later, the sponge stands differently.
-TEST_F(DemoTest, TheSpongeTurnsAsTimePasses)
-{
-    ASSERT_NE(launchShowingSponge(), Window(None));
-    const Image before = grabScreen(x);
-    const auto changedPixels = [&] {
-        const Image after = grabScreen(x);
-        int changed = 0;
+    Image frameAt(double reading)
+    {
+        Scroller scroller = makeScroller("");
+        drawFrame(spongeList, scroller, [reading] { return reading; });
+        return readPixels();
+    }
+
+    // Pixels of the sponge's box, rows 48 to 583, whose greenness differs
+    // between the screenshot and the frame drawn at `reading`.
+    int mismatch(const Image& shown, double reading)
+    {
+        const Image drawn = frameAt(reading);
+        int differing = 0;
         for (int row = 48; row <= 583; ++row)
             for (int col = 0; col < 800; ++col)
-                changed += before.isGreen(col, row) != after.isGreen(col, row);
-        return changed;
-    };
-    EXPECT_TRUE(waitUntil([&] { return changedPixels() > 5000; }, patience));
-}
-
-// Escape ends the demo, with any modifier held; it runs with no soundtrack beside it.
-TEST_F(DemoTest, EscapeEndsItWithStatusZero)
-{
-    const KeySym modifiers[] = {NoSymbol, XK_Shift_L, XK_Control_L, XK_Alt_L};
-    for (KeySym modifier : modifiers) {
-        SCOPED_TRACE(modifier == NoSymbol ? "Escape alone" : XKeysymToString(modifier));
-        ASSERT_NE(launchShowingSponge(), Window(None));
-        if (modifier != NoSymbol)
-            pressKey(x, modifier);
-        tapKey(x, XK_Escape);
-        if (modifier != NoSymbol)
-            releaseKey(x, modifier);
-        expectExitsWithZero();
+                differing += drawn.isGreen(col, row) != shown.isGreen(col, row);
+        return differing;
     }
+
+    // The same, blurred: green pixels counted in blocks of 8 × 8, and the
+    // counts compared. A frame a few hundredths of a second off still comes
+    // close, where its pixels all differ: the sponge, seen from inside, moves
+    // a pixel every few thousandths of a second.
+    int blockMismatch(const Image& shown, double reading)
+    {
+        const Image drawn = frameAt(reading);
+        int differing = 0;
+        for (int row = 48; row + 8 <= 584; row += 8)
+            for (int col = 0; col < 800; col += 8)
+                differing += std::abs(drawn.countGreen(col, col + 7, row, row + 7) -
+                                      shown.countGreen(col, col + 7, row, row + 7));
+        return differing;
+    }
+
+    // The reading in [from, to] whose frame matches the screenshot best: the
+    // blurred comparison every sixtieth of a second, then every pixel every
+    // half a thousandth within a sixtieth either side of the best.
+    double bestReading(const Image& shown, double from, double to, int& bestMismatch)
+    {
+        double near = from;
+        int nearest = blockMismatch(shown, from);
+        for (double t = from; t <= to; t += 1.0 / 60.0)
+            if (const int m = blockMismatch(shown, t); m < nearest) {
+                nearest = m;
+                near = t;
+            }
+        double best = near;
+        bestMismatch = mismatch(shown, near);
+        const auto closest = [&](double around, double width, double step) {
+            const double centre = around;
+            for (double t = centre - width; t <= centre + width; t += step)
+                if (const int m = mismatch(shown, t); m < bestMismatch) {
+                    bestMismatch = m;
+                    best = t;
+                }
+        };
+        closest(near, 1.0 / 60.0, 0.0005);
+        closest(best, 0.0005, 0.00002);
+        return best;
+    }
+};
+
+struct ClockTest : DemoTest {
+    // Seconds between the next two frames that show.
+    double timeBetweenTwoNewFrames()
+    {
+        expectStillDrawing();
+        const double shown = now();
+        expectStillDrawing();
+        return secondsSince(shown);
+    }
+};
+
+// A screenshot is the frame function's own picture at some reading of the
+// demo's clock, and one taken later is its picture at a reading later by the
+// time that passed: the clock runs in seconds from start-up, and the sponge
+// turns at 30, 50 and 40 degrees a second.
+TEST_F(ClockTest, TurnsTheSpongeAtItsRates)
+{
+    Reference reference;
+    ASSERT_TRUE(reference.start());
+    const double launched = now();
+    ASSERT_NE(launchShowingSponge(), Window(None));
+    const double spongeSeen = now();
+
+    // the clock starts after the launch, and before the first frame shows the
+    // sponge; a frame shows about a frame's time after its reading
+    const double firstLag = timeBetweenTwoNewFrames();
+    const double firstGrab = now();
+    const Image first = grabScreen(x);
+    const double firstGrabbed = now();
+    int firstMismatch = 0;
+    const double firstReading =
+        reference.bestReading(first, firstGrab - spongeSeen - firstLag, firstGrabbed - launched, firstMismatch);
+
+    for (int frame = 0; frame < 30; ++frame)
+        ASSERT_NO_FATAL_FAILURE(expectStillDrawing());
+    const double secondLag = timeBetweenTwoNewFrames();
+    const double secondGrab = now();
+    const Image second = grabScreen(x);
+    const double secondGrabbed = now();
+    const double margin = 0.05 + firstLag + secondLag;
+    int secondMismatch = 0;
+    const double secondReading =
+        reference.bestReading(second, firstReading + (secondGrab - firstGrabbed) - margin,
+                              firstReading + (secondGrabbed - firstGrab) + margin, secondMismatch);
+
+    const int green = first.countGreen(0, 799, 48, 583);
+    std::cout << "readings " << firstReading << " s and " << secondReading << " s, " << secondGrab - firstGrab
+              << " s apart on the wall clock; pixels differing from the frame function's: " << firstMismatch
+              << " and " << secondMismatch << " of some " << green << " green\n";
+    // a reading found to some hundred-thousandths of a second leaves a few
+    // pixels on the edges of lines; a hundredth off turns the sponge by a
+    // third of a degree and more, and moves nearly every line
+    EXPECT_LT(firstMismatch, green / 20);
+    EXPECT_LT(secondMismatch, green / 20);
+    EXPECT_NEAR(secondReading - firstReading, secondGrab - firstGrab, margin);
 }
 
-TEST_F(DemoTest, CloseRequestEndsItWithStatusZero)
-{
-    const Window window = launchShowingSponge();
-    ASSERT_NE(window, Window(None));
-    sendCloseRequest(x, window);
-    expectExitsWithZero();
-}
+// ---------------------------------------------------------------------------
+// What the demo does not act on
 
 TEST_F(DemoTest, OtherKeysAndEscapesReleaseAreIgnored)
 {
@@ -81,7 +168,7 @@ TEST_F(DemoTest, OtherKeysAndEscapesReleaseAreIgnored)
         tapKey(x, key);
     // a release of Escape with no press before it
     sendKeyEvent(x, window, XK_Escape, false);
-    expectStillRunning();
+    expectStillDrawing();
     EXPECT_TRUE(spongeShows());
 
     tapKey(x, XK_Escape);
@@ -93,143 +180,126 @@ TEST_F(DemoTest, WithNoDisplayItEndsAtOnceWithStatusZero)
     const std::optional<std::string> displays[] = {std::nullopt, std::string(":4242")};
     for (const auto& display : displays) {
         SCOPED_TRACE(display.value_or("DISPLAY unset"));
-        demo = startDemo({DEMO_BINARY, folder, display, writeSilentAudioConfig(folder), {}, {}});
+        demo = startDemo({DEMO_BINARY, folder, display, writeSilentAudioConfig(folder), {}, {}, {}});
         expectExitsWithZero();
     }
 }
 
-// Once the leading blanks have passed, the text waves along the bottom strip,
-// below the sponge's box and no higher than row 43.
-TEST_F(DemoTest, ScrollerTextShowsInTheBottomStrip)
+// ---------------------------------------------------------------------------
+// Signals and standard streams
+
+// Ctrl+C and the terminal closing end the demo as a close request does (as
+// SIGTERM does, which every window library's pass tries): the frame completes,
+// shutdown runs, the status is 0 and the window goes.
+TEST_F(DemoTest, InterruptAndHangUpEndItLikeACloseRequest)
 {
-    ASSERT_NE(launch(), Window(None));
-    ASSERT_TRUE(waitUntil([&] { return grabScreen(x).countGreen(0, 799, 0, 47) > 0; }, patience));
-    for (int look = 0; look < 3; ++look) {
-        const Image shown = grabScreen(x);
-        EXPECT_GT(shown.countGreen(0, 799, 0, 43), 0);
-        EXPECT_EQ(shown.countGreen(0, 799, 44, 47), 0);
+    const struct {
+        int signal;
+        const char* name;
+    } signals[] = {{SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& stop : signals) {
+        SCOPED_TRACE(stop.name);
+        ASSERT_NE(launchShowingSponge(), Window(None));
+        kill(demo, stop.signal);
+        expectExitsWithZero();
+        ASSERT_TRUE(waitUntil([&] { return !waitForWindow(x, "Lattice_Spin", 0.0); }, patience)) << "the window stays";
     }
 }
 
-// On a screen without an 800 × 600 mode the window takes the screen's own
-// size; a resize gives it yet another. Either way the picture keeps its 4:3
-// composition, uniformly scaled into the largest centred region, between
-// black bars: the top band stays black, the sponge fills its box, and the
-// text waves in the strip below it.
-struct ScreenCase {
-    const char* name;
-    int screenWidth, screenHeight;
-    int windowWidth, windowHeight; // a resize when it is not the screen's size
-    ScreenBox picture;             // in the window, from its bottom left
-    ScreenBox spongeBox;           // the same
-};
-
-const ScreenCase screenCases[] = {
-    // 16:9 at scale 1.8: bars of 240 columns; the box's rows 86.4 and 1051.2 round to 86 and 1051
-    {"Wide1920x1080", 1920, 1080, 1920, 1080, {240, 0, 1440, 1080}, {240, 86, 1440, 965}},
-    // 4:3 at scale 1.28 and 0.8: no bars
-    {"Large1024x768", 1024, 768, 1024, 768, {0, 0, 1024, 768}, {0, 61, 1024, 687}},
-    {"Small640x480", 640, 480, 640, 480, {0, 0, 640, 480}, {0, 38, 640, 429}},
-    // from the screen's own size back to the demo's: exactly the unscaled picture
-    {"ResizedBackTo800x600", 1920, 1080, 800, 600, {0, 0, 800, 600}, {0, 48, 800, 536}},
-    // half the height: half the picture, 200 columns in
-    {"ResizedTo800x300", 800, 600, 800, 300, {200, 0, 400, 300}, {200, 24, 400, 268}},
-    // taller than 4:3: bars above and below
-    {"ResizedTo600x800", 1920, 1080, 600, 800, {0, 175, 600, 450}, {0, 211, 600, 402}},
-};
-
-void PrintTo(const ScreenCase& size, std::ostream* out)
+// Ctrl+\ keeps its own meaning: it ends the demo at once, by the signal, for a core dump.
+TEST_F(DemoTest, QuitSignalStillEndsItAtOnce)
 {
-    *out << size.name;
+    ASSERT_NE(launchShowingSponge(), Window(None));
+    kill(demo, SIGQUIT);
+    const std::optional<Ending> ending = waitForEnd(demo, patience);
+    ASSERT_TRUE(ending.has_value()) << "still running";
+    EXPECT_EQ(ending->signal, SIGQUIT);
+    demo = -1;
 }
 
-struct ScreenSizeTest : DemoTest, ::testing::WithParamInterface<ScreenCase> {
-    ScreenSizeTest()
-    {
-        screenWidth = GetParam().screenWidth;
-        screenHeight = GetParam().screenHeight;
-    }
-};
-
-// Green within three pixels of each of the box's four edges: the sponge, seen
-// from inside, fills every frame's box with its lines.
-bool spongeFills(const Image& shown, const ScreenBox& box)
+// Started with standard error closed, or all three standard streams, the demo
+// shows the sponge and ends on Escape as usual: nothing of its own lands on
+// those numbers.
+TEST_F(DemoTest, ClosedStandardStreamsChangeNothing)
 {
-    const int near = 3;
-    return shown.countGreen(box.x, box.x + near - 1, box.y, box.top()) > 0 &&
-           shown.countGreen(box.right() - near + 1, box.right(), box.y, box.top()) > 0 &&
-           shown.countGreen(box.x, box.right(), box.y, box.y + near - 1) > 0 &&
-           shown.countGreen(box.x, box.right(), box.top() - near + 1, box.top()) > 0;
-}
-
-// Pixels that are not black inside the area, or outside it.
-int litIn(const Image& shown, const ScreenBox& area)
-{
-    int lit = 0;
-    for (int row = area.y; row <= area.top(); ++row)
-        for (int col = area.x; col <= area.right(); ++col)
-            lit += !shown.isBlack(col, row);
-    return lit;
-}
-
-int litOutside(const Image& shown, const ScreenBox& area)
-{
-    int lit = 0;
-    for (int row = 0; row < shown.height; ++row)
-        for (int col = 0; col < shown.width; ++col)
-            lit += !shown.isBlack(col, row);
-    return lit - litIn(shown, area);
-}
-
-TEST_P(ScreenSizeTest, ThePictureKeepsItsCompositionBetweenBlackBars)
-{
-    const ScreenCase& size = GetParam();
-    const Window window = launch();
-    ASSERT_NE(window, Window(None));
-    if (size.windowWidth != size.screenWidth || size.windowHeight != size.screenHeight)
-        resizeWindow(x, window, unsigned(size.windowWidth), unsigned(size.windowHeight));
-    XWindowAttributes attributes{};
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return XGetWindowAttributes(x, window, &attributes) && attributes.width == size.windowWidth &&
-                   attributes.height == size.windowHeight;
-        },
-        patience))
-        << "the window is " << attributes.width << " x " << attributes.height;
-
-    // from the window to the screen: its bottom row stands this many rows up the screen
-    const int bottom = size.screenHeight - attributes.y - attributes.height;
-    const ScreenBox picture = size.picture.movedBy(attributes.x, bottom);
-    const ScreenBox box = size.spongeBox.movedBy(attributes.x, bottom);
-    // the rows above the box, and those between the text's highest and the box
-    const ScreenBox topBand{picture.x, box.top() + 1, picture.width, picture.top() - box.top()};
-    const int textTop = picture.y + 43 * picture.height / 600;
-    const ScreenBox aboveText{picture.x, textTop + 1, picture.width, box.y - textTop - 1};
-
-    // Frames drawn before the demo has seen a resize still show the picture of
-    // the size before; the text shows once the leading blanks have passed.
-    const auto composed = [&](const Image& shown) {
-        return spongeFills(shown, box) && textFitsThePicture(shown, picture, box.y - picture.y);
+    const struct {
+        const char* name;
+        std::vector<int> closed;
+    } launches[] = {
+        {"stderr closed", {2}},
+        {"all three closed", {0, 1, 2}},
     };
-    if (!waitUntil([&] { return composed(grabScreen(x)); }, patience)) {
-        const Image shown = grabScreen(x);
-        FAIL() << "never composed: sponge filling its box " << spongeFills(shown, box) << ", text in its strip "
-               << textFitsThePicture(shown, picture, box.y - picture.y);
+    for (const auto& closing : launches) {
+        SCOPED_TRACE(closing.name);
+        demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}}, closing.closed);
+        ASSERT_NE(waitForSponge(waitForWindow(x, "Lattice_Spin", patience).value_or(None)), Window(None));
+        tapKey(x, XK_Escape);
+        expectExitsWithZero();
+        // the window must be gone before the next launch is looked for
+        ASSERT_TRUE(waitUntil([&] { return !waitForWindow(x, "Lattice_Spin", 0.0); }, patience));
     }
-    for (int look = 0; look < 3; ++look) {
-        const Image shown = grabScreen(x);
-        EXPECT_TRUE(spongeFills(shown, box));
-        EXPECT_EQ(litOutside(shown, picture), 0) << "the bars";
-        EXPECT_EQ(litIn(shown, topBand), 0) << "the top band";
-        EXPECT_EQ(litIn(shown, aboveText), 0) << "between the text and the sponge's box";
-        EXPECT_GT(shown.countGreen(picture.x, picture.right(), picture.y, textTop), 0) << "no text in its strip";
-    }
-    expectStillRunning();
-    tapKey(x, XK_Escape);
-    expectExitsWithZero();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest, ::testing::ValuesIn(screenCases),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+// ---------------------------------------------------------------------------
+// The tests themselves leave nothing behind
+
+// A test killed outright, by CTest's timeout, a crash or a signal, takes its
+// virtual screen and its demo along: nothing of it spins on under the tests
+// that follow.
+TEST(Leftovers, ATestKilledOutrightLeavesNoScreenOrDemoBehind)
+{
+    const std::string folder = makeScratchFolder();
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t test = fork();
+    if (test == 0) {
+        // a stand-in for a test: its own screen and the demo on it, then it waits to be killed
+        close(report[0]);
+        try {
+            const VirtualScreen screen = startVirtualScreen();
+            const pid_t demo =
+                startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}});
+            const std::string line =
+                std::to_string(screen.pid) + " " + std::to_string(demo) + " " + screen.display + "\n";
+            if (write(report[1], line.data(), line.size()) != ssize_t(line.size()))
+                _exit(1);
+        } catch (...) {
+            _exit(1);
+        }
+        for (;;)
+            pause();
+    }
+    close(report[1]);
+    std::string line;
+    char c;
+    while (read(report[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(report[0]);
+
+    pid_t screen = -1, demo = -1;
+    std::string display;
+    std::istringstream(line) >> screen >> demo >> display;
+    bool demoShowed = false;
+    if (!display.empty()) {
+        Display* x = connectTo(display);
+        demoShowed = waitForWindow(x, "Lattice_Spin", patience).has_value();
+        // closed before the server goes, or Xlib would end this test on the lost connection
+        XCloseDisplay(x);
+    }
+    kill(test, SIGKILL);
+    waitpid(test, nullptr, 0);
+    removeFolder(folder);
+
+    ASSERT_GT(screen, 0) << "the stand-in started no screen";
+    ASSERT_GT(demo, 0) << "the stand-in started no demo";
+    EXPECT_TRUE(demoShowed) << "the demo never opened its window";
+    EXPECT_TRUE(waitUntil([&] { return hasEnded(screen); }, patience)) << "Xvfb " << screen << " lives on";
+    EXPECT_TRUE(waitUntil([&] { return hasEnded(demo); }, patience)) << "the demo " << demo << " lives on";
+    // a leftover must not outlive this test either
+    if (!hasEnded(screen))
+        kill(screen, SIGKILL);
+    if (!hasEnded(demo))
+        kill(demo, SIGKILL);
+}
 
 } // namespace

@@ -34,10 +34,15 @@ struct PackageTest : SoundtrackTest {
         ASSERT_EQ(run({"dpkg-deb", "-x", package, unpacked}), 0) << readFile(folder + "/errors.txt");
     }
 
-    // A tool's exit status; its output lands in folder/output.txt.
-    std::optional<int> run(std::vector<std::string> words)
+    // A tool's exit status, or -1; its output lands in folder/output.txt.
+    int run(std::vector<std::string> words)
     {
-        return runToEnd(std::move(words), folder + "/output.txt", folder + "/errors.txt", 60.0);
+        Launch tool;
+        tool.words = std::move(words);
+        tool.output = folder + "/output.txt";
+        tool.errors = folder + "/errors.txt";
+        const std::optional<Ending> ending = runToEnd(tool, patience);
+        return ending && ending->signal == 0 ? ending->status : -1;
     }
 };
 

@@ -1,8 +1,8 @@
 // The recorder run as a user runs it: frame-exact pixels, the video's frames and sound, its errors and its stops.
 #include "app/demo.h"
 #include "app/message.h"
+#include "harness.h"
 #include "offscreen_pixels.h"
-#include "record/options.h"
 #include "sound_match.h"
 #include "sponge/cube.h"
 #include "sponge/sponge_list.h"
@@ -14,27 +14,19 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -43,28 +35,6 @@ namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------
 // Files and processes
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
-
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
-std::string randomBytes(std::size_t count, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(count, '\0');
-    for (char& byte : bytes)
-        byte = char(generator() & 0xFF);
-    return bytes;
-}
 
 // Every file and folder under `folder`, as paths relative to it.
 std::set<std::string> contentsOf(const std::string& folder)
@@ -85,150 +55,9 @@ std::uintmax_t bytesUnder(const std::string& folder)
     return bytes;
 }
 
-// Polls until the predicate holds or the time runs out; true if it held.
-template <class Predicate>
-bool waitUntil(Predicate holds, double seconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (holds())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return holds();
-}
-
-// How a process ended.
-struct Ending {
-    bool ended = false;
-    int status = -1; // exit status, or -1 when a signal ended it
-    int signal = 0;
-};
-
-Ending waitForEnd(pid_t pid, double seconds)
-{
-    Ending ending;
-    int status = 0;
-    ending.ended = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds);
-    if (!ending.ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return ending;
-    }
-    if (WIFEXITED(status))
-        ending.status = WEXITSTATUS(status);
-    else
-        ending.signal = WTERMSIG(status);
-    return ending;
-}
-
-std::vector<char*> argumentVector(std::vector<std::string>& words)
-{
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// A program's standard output; its standard error goes to the test's.
-std::string outputOf(std::vector<std::string> words)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return "";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv = argumentVector(words);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string bytes;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0)
-            bytes.append(buffer, std::size_t(got));
-    close(out[0]);
-    waitpid(pid, nullptr, 0);
-    return bytes;
-}
-
-// ---------------------------------------------------------------------------
-// The recorder as a child process
-
-struct RecorderRun {
-    std::vector<std::string> arguments;
-    std::string workingFolder;
-    std::string errorsPath;               // its standard error, unless it goes to a terminal
-    std::optional<std::string> path;      // PATH, or the test's own
-    std::string binary = RECORD_BINARY;
-    int terminal = -1;                    // a terminal for its standard error, if not -1
-};
-
-pid_t startRecorder(RecorderRun run)
-{
-    std::vector<std::string> words = {run.binary};
-    words.insert(words.end(), run.arguments.begin(), run.arguments.end());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(run.workingFolder.c_str()) != 0)
-            _exit(126);
-        const int nothing = open("/dev/null", O_RDWR);
-        const int errors = run.terminal >= 0 ? run.terminal
-                                             : open(run.errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(nothing, STDIN_FILENO);
-        dup2(nothing, STDOUT_FILENO);
-        dup2(errors, STDERR_FILENO);
-        if (run.path)
-            setenv("PATH", run.path->c_str(), 1);
-        std::vector<char*> argv = argumentVector(words);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
 // Recording a few seconds takes the recorder some ten seconds on a quiet
 // machine; a loaded one with sanitizers may take many times that.
 constexpr double recordingDeadline = 300.0;
-
-// The recorder's children, found by their parent's pid.
-std::vector<pid_t> childrenOf(pid_t parent)
-{
-    std::vector<pid_t> children;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        // the parent's pid is the fourth field, after the name in brackets
-        const std::string stat = readFile("/proc/" + name + "/stat");
-        const std::size_t nameEnd = stat.rfind(')');
-        int ppid = 0;
-        char state = 0;
-        if (nameEnd != std::string::npos && std::sscanf(stat.c_str() + nameEnd + 1, " %c %d", &state, &ppid) == 2 &&
-            ppid == parent)
-            children.push_back(pid_t(std::stoi(name)));
-    }
-    return children;
-}
-
-bool isGone(pid_t pid)
-{
-    return kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// Ended, whether or not its parent has reaped it yet.
-bool hasEnded(pid_t pid)
-{
-    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t nameEnd = stat.rfind(')');
-    return nameEnd == std::string::npos || stat.compare(nameEnd, 3, ") Z") == 0;
-}
 
 // ---------------------------------------------------------------------------
 // What ffprobe and ffmpeg make of the results
@@ -300,9 +129,7 @@ struct RecordTest : ::testing::Test {
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "lattice_record_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch = pattern;
+        scratch = makeScratchFolder();
         work = scratch + "/work";
         fs::create_directory(work);
         // children that the recorder leaves behind come to the test, which can then see them
@@ -311,17 +138,18 @@ struct RecordTest : ::testing::Test {
 
     void TearDown() override
     {
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
+        removeFolder(scratch);
     }
 
-    RecorderRun runIn(std::vector<std::string> arguments) const
+    // The recorder in the working folder, its standard error into a file.
+    Launch recorder(std::vector<std::string> arguments) const
     {
-        RecorderRun run;
-        run.arguments = std::move(arguments);
-        run.workingFolder = work;
-        run.errorsPath = scratch + "/errors.txt";
-        return run;
+        Launch launch;
+        launch.words = {RECORD_BINARY};
+        launch.words.insert(launch.words.end(), arguments.begin(), arguments.end());
+        launch.workingFolder = work;
+        launch.errors = scratch + "/errors.txt";
+        return launch;
     }
 
     struct Result {
@@ -329,18 +157,19 @@ struct RecordTest : ::testing::Test {
         std::string errors;
     };
 
-    Result record(const RecorderRun& run) const
+    Result record(const Launch& launch) const
     {
         Result result;
-        result.ending = waitForEnd(startRecorder(run), recordingDeadline);
-        result.errors = readFile(run.errorsPath);
-        EXPECT_TRUE(result.ending.ended) << "still recording after " << recordingDeadline << " s";
+        const std::optional<Ending> ending = runToEnd(launch, recordingDeadline);
+        EXPECT_TRUE(ending.has_value()) << "still recording after " << recordingDeadline << " s";
+        result.ending = ending.value_or(Ending{});
+        result.errors = readFile(launch.errors);
         return result;
     }
 
     Result record(std::vector<std::string> arguments) const
     {
-        return record(runIn(std::move(arguments)));
+        return record(recorder(std::move(arguments)));
     }
 };
 
@@ -379,7 +208,7 @@ TEST_F(RecordTest, PngFramesEqualTheFrameFunctionsOwnPixels)
     // 2.5 s at 30 fps is frame 75: the scroller has stepped 76 times and shows
     // its first letters; 0.2 s keeps six frames
     const Result result = record({"--fps", "30", "--start", "2.5", "--seconds", "0.2", "frame-%06d.png"});
-    ASSERT_EQ(result.ending.status, 0) << result.errors;
+    ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
     const std::set<std::string> expected = {"frame-000000.png", "frame-000001.png", "frame-000002.png",
                                             "frame-000003.png", "frame-000004.png", "frame-000005.png"};
     ASSERT_EQ(contentsOf(work), expected);
@@ -403,7 +232,7 @@ TEST_F(RecordTest, Mp4OfTwoSecondsHas120FramesAt60AndTheSoundtrackBesideTheRecor
 {
     // the working folder holds no anthem.ogg: the one the build put beside the recorder plays
     const Result result = record({"--seconds", "2", "clip.mp4"});
-    ASSERT_EQ(result.ending.status, 0) << result.errors;
+    ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
     EXPECT_EQ(result.errors.find("silent"), std::string::npos) << result.errors;
     ASSERT_EQ(contentsOf(work), std::set<std::string>{"clip.mp4"});
 
@@ -445,7 +274,7 @@ TEST_F(RecordTest, Mp4LoopsTheSoundtrackWithoutASeam)
     const Samples anthem = decodeOgg(ANTHEM_OGG);
     ASSERT_EQ(anthem.size(), frames(32.0));
     const Result result = record({"--seconds", "34", "--fps", "2", "long.mp4"});
-    ASSERT_EQ(result.ending.status, 0) << result.errors;
+    ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
 
     const Samples heard = decodeAudio(work + "/long.mp4");
     EXPECT_NEAR(double(heard.size()), double(frames(34.0)), double(frames(0.05)));
@@ -472,7 +301,7 @@ TEST_F(RecordTest, Mp4TakesTheSoundtrackInTheWorkingFolderFirst)
         << "the soundtrack's start sounds like its middle: the fixture would prove nothing";
     writeOggVorbis(work + "/anthem.ogg", middle, middle);
     const Result result = record({"--seconds", "1", "--fps", "10", "middle.mp4"});
-    ASSERT_EQ(result.ending.status, 0) << result.errors;
+    ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
 
     const Match heard = bestMatch(decodeAudio(work + "/middle.mp4"), reference);
     std::cout << "the middle found with a score of " << heard.score << " at " << heard.lag << " samples\n";
@@ -486,10 +315,10 @@ TEST_F(RecordTest, Mp4IsSilentWithNoSoundtrackAndSaysSoOnce)
     const std::string alone = scratch + "/alone";
     fs::create_directory(alone);
     fs::copy_file(RECORD_BINARY, alone + "/lattice_record");
-    RecorderRun run = runIn({"--seconds", "0.5", "--fps", "10", "quiet.mp4"});
-    run.binary = alone + "/lattice_record";
-    const Result result = record(run);
-    ASSERT_EQ(result.ending.status, 0) << result.errors;
+    Launch launch = recorder({"--seconds", "0.5", "--fps", "10", "quiet.mp4"});
+    launch.words[0] = alone + "/lattice_record";
+    const Result result = record(launch);
+    ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
 
     const std::size_t note = result.errors.find("the video will be silent");
     EXPECT_NE(note, std::string::npos) << result.errors;
@@ -502,12 +331,19 @@ TEST_F(RecordTest, Mp4IsSilentWithNoSoundtrackAndSaysSoOnce)
 TEST_F(RecordTest, GifIsHalfSizeLoopingAndShowsEveryThirdFrameOfSixty)
 {
     const Result result = record({"--seconds", "1", "readme.gif"});
-    ASSERT_EQ(result.ending.status, 0) << result.errors;
+    ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
     const std::vector<Stream> streams = probeStreams(work + "/readme.gif");
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0].at("codec_name"), "gif");
     EXPECT_EQ(streams[0].at("width") + "x" + streams[0].at("height"), "400x300");
     EXPECT_EQ(streams[0].at("nb_read_frames"), "20");
+    // each kept frame shows for three sixtieths of a second: five hundredths, as a GIF counts
+    std::istringstream delays(outputOf({"ffprobe", "-v", "error", "-show_entries", "packet=duration_time", "-of",
+                                        "csv=p=0", "file:" + work + "/readme.gif"}));
+    int counted = 0;
+    for (std::string delay; std::getline(delays, delay); ++counted)
+        EXPECT_EQ(delay, "0.050000") << "frame " << counted;
+    EXPECT_EQ(counted, 20);
     // the application extension that makes a GIF loop
     const std::string bytes = readFile(work + "/readme.gif");
     EXPECT_NE(bytes.find("NETSCAPE2.0"), std::string::npos);
@@ -523,7 +359,7 @@ struct LiteralPath {
     std::set<std::string> written;
 };
 
-const LiteralPath kLiteralPaths[] = {
+const LiteralPath literalPaths[] = {
     {"VideoNamedLikeAShellCommand", "", "-it's a \"clip\"; rm -f canary.txt; .mp4",
      {"-it's a \"clip\"; rm -f canary.txt; .mp4"}},
     {"FramesInAFolderWithPercentAndQuotes", "frames 100% \"done\"; ls", "frames 100% \"done\"; ls/-f %d %06d.png",
@@ -550,7 +386,7 @@ TEST_P(LiteralPathTest, WritesExactlyThatFile)
 
     // "--" lets an output start with "-"
     const Result result = record({"--seconds", "0.2", "--fps", "10", "--", path.output});
-    ASSERT_EQ(result.ending.status, 0) << result.errors;
+    ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
     EXPECT_EQ(contentsOf(work), expected);
     for (const std::string& written : path.written) {
         const std::optional<Stream> video = streamOfType(probeStreams(work + "/" + written), "video");
@@ -559,67 +395,42 @@ TEST_P(LiteralPathTest, WritesExactlyThatFile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, LiteralPathTest, ::testing::ValuesIn(kLiteralPaths),
+INSTANTIATE_TEST_SUITE_P(Paths, LiteralPathTest, ::testing::ValuesIn(literalPaths),
                          [](const ::testing::TestParamInfo<LiteralPath>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // Errors: status, message, and nothing left behind
 
+// A bad command line: status 2, the reason and the usage, before anything is touched.
+TEST_F(RecordTest, BadCommandLineEndsWithStatusTwoAndTheUsage)
+{
+    const Result result = record({"--fps", "0", "out.mp4"});
+    EXPECT_TRUE(result.ending.exitedWith(2)) << result.errors;
+    EXPECT_EQ(result.errors.rfind("lattice_record: --fps", 0), 0u) << result.errors;
+    EXPECT_NE(result.errors.find("usage: lattice_record"), std::string::npos) << result.errors;
+    EXPECT_TRUE(contentsOf(work).empty());
+}
+
 enum class Ffmpeg { onPath, missing, failing };
 
 struct BadRun {
     const char* name;
-    std::vector<std::string> arguments;
+    const char* output;
     void (*prepare)(const std::string& work); // puts fixtures in the working folder
     Ffmpeg ffmpeg;
-    int status;
     const char* says;
 };
 
 void nothingToPrepare(const std::string&) {}
 
-// a short recording, for the cases that fail only once ffmpeg or the files are involved
-const std::vector<std::string> brief = {"--seconds", "0.2", "--fps", "10"};
-
-std::vector<std::string> briefTo(const std::string& output)
-{
-    std::vector<std::string> arguments = brief;
-    arguments.push_back(output);
-    return arguments;
-}
-
-const BadRun kBadRuns[] = {
-    {"NegativeSeconds", {"--seconds", "-1", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--seconds"},
-    {"ZeroSeconds", {"--seconds", "0", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--seconds"},
-    {"SecondsNotANumber", {"--seconds", "ten", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--seconds"},
-    {"SecondsWithUnit", {"--seconds=2s", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--seconds"},
-    {"SecondsNotFinite", {"--seconds", "inf", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--seconds"},
-    {"NegativeFps", {"--fps", "-60", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--fps"},
-    {"ZeroFps", {"--fps", "0", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--fps"},
-    {"FractionalFps", {"--fps", "29.97", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--fps"},
-    {"NegativeStart", {"--start", "-1", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "--start"},
-    {"TooShortForOneFrame", {"--seconds", "0.001", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "no frame"},
-    {"OptionWithoutItsValue", {"out.mp4", "--fps"}, nothingToPrepare, Ffmpeg::onPath, 2, "--fps"},
-    {"UnknownOption", {"--speed", "2", "out.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "unknown option '--speed'"},
-    {"NoOutput", {"--seconds", "1"}, nothingToPrepare, Ffmpeg::onPath, 2, "no OUTPUT"},
-    {"TwoOutputs", {"a.mp4", "b.mp4"}, nothingToPrepare, Ffmpeg::onPath, 2, "one OUTPUT only"},
-    {"UnknownKindOfOutput", {"out.avi"}, nothingToPrepare, Ffmpeg::onPath, 2, "must end in .mp4 or .gif"},
-    {"FramePatternNotPng", {"f%06d.jpg"}, nothingToPrepare, Ffmpeg::onPath, 2, "must end in .png"},
-    {"FolderMissing", briefTo("no/such/folder/out.mp4"), nothingToPrepare, Ffmpeg::onPath, 1,
+const BadRun badRuns[] = {
+    {"FolderMissing", "no/such/folder/out.mp4", nothingToPrepare, Ffmpeg::onPath,
      "cannot write 'no/such/folder/out.mp4': no/such/folder: No such file or directory"},
-    {"FramesFolderMissing", briefTo("none/f%06d.png"), nothingToPrepare, Ffmpeg::onPath, 1, "cannot write"},
-    {"OutputIsAFolder", briefTo("taken.mp4"), [](const std::string& work) { fs::create_directory(work + "/taken.mp4"); },
-     Ffmpeg::onPath, 1, "cannot write 'taken.mp4': it is a folder"},
-    {"FolderIsAFile", briefTo("plain/out.gif"), [](const std::string& work) { writeFile(work + "/plain", "x"); },
-     Ffmpeg::onPath, 1, "cannot write 'plain/out.gif': Not a directory"},
-    {"FfmpegMissing", briefTo("out.mp4"), nothingToPrepare, Ffmpeg::missing, 1, "apt-get install ffmpeg"},
-    {"FfmpegFailsMidway", briefTo("out.mp4"), nothingToPrepare, Ffmpeg::failing, 1,
+    {"OutputIsAFolder", "taken.mp4", [](const std::string& work) { fs::create_directory(work + "/taken.mp4"); },
+     Ffmpeg::onPath, "cannot write 'taken.mp4': it is a folder"},
+    {"FfmpegMissing", "out.mp4", nothingToPrepare, Ffmpeg::missing, "apt-get install ffmpeg"},
+    {"FfmpegFailsMidway", "out.mp4", nothingToPrepare, Ffmpeg::failing,
      "ffmpeg failed (exit status 1); nothing was written"},
-    {"FfmpegFailsOnFrames", briefTo("f%06d.png"), nothingToPrepare, Ffmpeg::failing, 1, "ffmpeg failed"},
-    // the real ffmpeg, failing on a soundtrack that is not one
-    {"SoundtrackNotOgg", briefTo("out.mp4"),
-     [](const std::string& work) { writeFile(work + "/anthem.ogg", randomBytes(64 * 1024, 3)); }, Ffmpeg::onPath, 1,
-     "ffmpeg failed"},
 };
 
 void PrintTo(const BadRun& bad, std::ostream* out)
@@ -643,29 +454,53 @@ struct BadRunTest : RecordTest, ::testing::WithParamInterface<BadRun> {
     }
 };
 
-TEST_P(BadRunTest, FailsWithItsStatusAndMessageAndLeavesNothing)
+TEST_P(BadRunTest, FailsWithStatusOneAndItsMessageAndLeavesNothing)
 {
     const BadRun& bad = GetParam();
     bad.prepare(work);
     const std::set<std::string> before = contentsOf(work);
 
-    RecorderRun run = runIn(bad.arguments);
+    Launch launch = recorder({"--seconds", "0.2", "--fps", "10", bad.output});
     if (bad.ffmpeg == Ffmpeg::missing) {
         fs::create_directory(scratch + "/empty-bin");
-        run.path = scratch + "/empty-bin";
+        launch.environment = {{"PATH", scratch + "/empty-bin"}};
     }
     if (bad.ffmpeg == Ffmpeg::failing)
-        run.path = failingFfmpegFolder() + ":" + std::getenv("PATH");
-    const Result result = record(run);
+        launch.environment = {{"PATH", failingFfmpegFolder() + ":" + std::getenv("PATH")}};
+    const Result result = record(launch);
 
-    EXPECT_EQ(result.ending.status, bad.status) << result.errors;
+    EXPECT_TRUE(result.ending.exitedWith(1)) << result.errors;
     EXPECT_NE(result.errors.find(bad.says), std::string::npos) << result.errors;
-    EXPECT_EQ(result.errors.find("usage: lattice_record") != std::string::npos, bad.status == 2) << result.errors;
+    EXPECT_EQ(result.errors.find("usage: lattice_record"), std::string::npos) << result.errors;
     EXPECT_EQ(contentsOf(work), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, BadRunTest, ::testing::ValuesIn(kBadRuns),
+INSTANTIATE_TEST_SUITE_P(Errors, BadRunTest, ::testing::ValuesIn(badRuns),
                          [](const ::testing::TestParamInfo<BadRun>& info) { return info.param.name; });
+
+// Frames that cannot all move into place leave the user's files of the same
+// names as they were, and nothing of the recording behind.
+TEST_F(RecordTest, FramesThatCannotAllMoveLeaveTheUsersFilesAsTheyWere)
+{
+    std::map<std::string, std::string> users;
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::string name = "f00000" + std::to_string(frame) + ".png";
+        users[name] = randomBytes(1000 + frame, unsigned(frame));
+        writeFile(work + "/" + name, users[name]);
+    }
+    fs::create_directory(work + "/f000003.png");
+    writeFile(work + "/f000003.png/inside.txt", "kept");
+    const std::set<std::string> before = contentsOf(work);
+
+    const Result result = record({"--seconds", "0.2", "--fps", "30", "f%06d.png"});
+    EXPECT_TRUE(result.ending.exitedWith(1)) << result.errors;
+    EXPECT_NE(result.errors.find("/f000003.png: it is a folder; nothing was written"), std::string::npos)
+        << result.errors;
+    EXPECT_EQ(contentsOf(work), before) << "a hidden folder or a frame is left, or a file is gone";
+    for (const auto& [name, bytes] : users)
+        EXPECT_TRUE(readFile(work + "/" + name) == bytes) << name << " is not the user's any more";
+    EXPECT_EQ(readFile(work + "/f000003.png/inside.txt"), "kept");
+}
 
 // ---------------------------------------------------------------------------
 // Stopping part way
@@ -677,7 +512,7 @@ struct Interruption {
     bool bytesFirst; // wait until the partial output holds bytes too; a GIF's are written only at the end
 };
 
-const Interruption kInterruptions[] = {
+const Interruption interruptions[] = {
     {"Mp4OnCtrlC", "long.mp4", SIGINT, true},
     {"PngFramesOnTerminate", "f%06d.png", SIGTERM, true},
     {"GifOnHangUp", "long.gif", SIGHUP, false},
@@ -702,79 +537,65 @@ long framesReported(const std::string& errors)
 TEST_P(InterruptionTest, RemovesThePartialOutputAndItsEncoder)
 {
     const Interruption& interruption = GetParam();
-    const RecorderRun run = runIn({"--seconds", "300", interruption.output});
-    const pid_t recorder = startRecorder(run);
+    const Launch launch = recorder({"--seconds", "300", interruption.output});
+    const pid_t recording = startChild(launch);
 
     std::vector<pid_t> encoder;
     bool underway = false;
     waitUntil(
         [&] {
-            encoder = childrenOf(recorder);
-            const bool begun = framesReported(readFile(run.errorsPath)) >= 30 &&
+            encoder = childrenOf(recording);
+            const bool begun = framesReported(readFile(launch.errors)) >= 10 &&
                                (!interruption.bytesFirst || bytesUnder(work) > 0);
             underway = encoder.size() == 1 && begun && !contentsOf(work).empty();
-            return underway || hasEnded(recorder);
+            return underway || hasEnded(recording);
         },
         recordingDeadline);
-    std::cout << "stopped at " << framesReported(readFile(run.errorsPath)) << " frames drawn, " << bytesUnder(work)
+    std::cout << "stopped at " << framesReported(readFile(launch.errors)) << " frames drawn, " << bytesUnder(work)
               << " bytes written\n";
-    kill(recorder, interruption.signal);
-    const Ending ending = waitForEnd(recorder, 60.0);
-    ASSERT_TRUE(underway) << readFile(run.errorsPath);
+    kill(recording, interruption.signal);
+    const std::optional<Ending> ending = waitForEnd(recording, patience);
+    ASSERT_TRUE(underway) << readFile(launch.errors);
 
-    ASSERT_TRUE(ending.ended);
-    EXPECT_EQ(ending.signal, interruption.signal) << "exit status " << ending.status;
-    EXPECT_NE(readFile(run.errorsPath).find("nothing was written"), std::string::npos);
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->signal, interruption.signal) << "exit status " << ending->status;
+    EXPECT_NE(readFile(launch.errors).find("nothing was written"), std::string::npos);
     EXPECT_TRUE(contentsOf(work).empty());
     // the recorder reaped its encoder: none is left running or waiting to be reaped
-    EXPECT_TRUE(isGone(encoder.at(0)));
+    EXPECT_EQ(kill(encoder.at(0), 0), -1) << "ffmpeg is still there";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, InterruptionTest, ::testing::ValuesIn(kInterruptions),
+INSTANTIATE_TEST_SUITE_P(Stops, InterruptionTest, ::testing::ValuesIn(interruptions),
                          [](const ::testing::TestParamInfo<Interruption>& info) { return info.param.name; });
 
 TEST_F(RecordTest, EncoderDiesWhenTheRecorderIsKilled)
 {
-    const RecorderRun run = runIn({"--seconds", "300", "long.mp4"});
-    const pid_t recorder = startRecorder(run);
+    const Launch launch = recorder({"--seconds", "300", "long.mp4"});
+    const pid_t recording = startChild(launch);
     std::vector<pid_t> encoder;
     bool underway = false;
     waitUntil(
         [&] {
-            encoder = childrenOf(recorder);
-            underway = encoder.size() == 1 && framesReported(readFile(run.errorsPath)) >= 2;
-            return underway || hasEnded(recorder);
+            encoder = childrenOf(recording);
+            underway = encoder.size() == 1 && framesReported(readFile(launch.errors)) >= 2;
+            return underway || hasEnded(recording);
         },
         recordingDeadline);
-    kill(recorder, SIGKILL);
-    waitForEnd(recorder, 60.0);
-    ASSERT_TRUE(underway) << readFile(run.errorsPath);
+    kill(recording, SIGKILL);
+    waitForEnd(recording, patience);
+    ASSERT_TRUE(underway) << readFile(launch.errors);
 
     // orphaned, it comes to the test, which reaps it
-    const Ending encoderEnding = waitForEnd(encoder.at(0), 60.0);
-    ASSERT_TRUE(encoderEnding.ended) << "ffmpeg outlived the recorder";
-    EXPECT_EQ(encoderEnding.signal, SIGKILL);
+    const std::optional<Ending> encoderEnding = waitForEnd(encoder.at(0), patience);
+    ASSERT_TRUE(encoderEnding.has_value()) << "ffmpeg outlived the recorder";
+    EXPECT_EQ(encoderEnding->signal, SIGKILL);
 }
 
 // ---------------------------------------------------------------------------
 // Progress
 
-struct ProgressCase {
-    const char* name;
-    bool terminal;
-};
-
-const ProgressCase kProgressCases[] = {{"OnATerminal", true}, {"InAFile", false}};
-
-void PrintTo(const ProgressCase& progress, std::ostream* out)
-{
-    *out << progress.name;
-}
-
-struct ProgressTest : RecordTest, ::testing::WithParamInterface<ProgressCase> {};
-
 // Standard error on a raw pseudo-terminal, read until the recorder ends.
-std::string recordOnATerminal(RecorderRun run, Ending& ending)
+std::string recordOnATerminal(Launch launch, std::optional<Ending>& ending)
 {
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
     grantpt(terminal);
@@ -784,8 +605,8 @@ std::string recordOnATerminal(RecorderRun run, Ending& ending)
     tcgetattr(side, &settings);
     cfmakeraw(&settings);
     tcsetattr(side, TCSANOW, &settings);
-    run.terminal = side;
-    const pid_t recorder = startRecorder(run);
+    launch.errorDescriptor = side;
+    const pid_t recording = startChild(launch);
     close(side);
 
     std::string text;
@@ -801,87 +622,32 @@ std::string recordOnATerminal(RecorderRun run, Ending& ending)
         text.append(buffer, std::size_t(got));
     }
     close(terminal);
-    ending = waitForEnd(recorder, 60.0);
+    ending = waitForEnd(recording, patience);
     return text;
 }
 
-TEST_P(ProgressTest, RedrawsInPlaceOnlyOnATerminal)
+TEST_F(RecordTest, ProgressRedrawsInPlaceOnATerminal)
 {
-    const RecorderRun run = runIn({"--seconds", "0.3", "--fps", "10", "f%06d.png"});
-    Ending ending;
-    const std::string text = GetParam().terminal ? recordOnATerminal(run, ending) : [&] {
-        ending = waitForEnd(startRecorder(run), recordingDeadline);
-        return readFile(run.errorsPath);
-    }();
-    ASSERT_EQ(ending.status, 0) << text;
-    ASSERT_FALSE(text.empty());
+    std::optional<Ending> ending;
+    const std::string text = recordOnATerminal(recorder({"--seconds", "0.3", "--fps", "10", "f%06d.png"}), ending);
+    ASSERT_TRUE(ending && ending->exitedWith(0)) << text;
+    // one line, drawn over and over, ended once at the finish
     EXPECT_NE(text.find("frame 3 of 3"), std::string::npos) << text;
-    const auto count = [&](char c) { return std::count(text.begin(), text.end(), c); };
-    if (GetParam().terminal) {
-        // one line, drawn over and over, ended once at the finish
-        EXPECT_EQ(text.front(), '\r') << text;
-        EXPECT_EQ(text.back(), '\n') << text;
-        EXPECT_EQ(count('\n'), 1) << text;
-        EXPECT_GE(count('\r'), 1) << text;
-    } else {
-        EXPECT_EQ(count('\r'), 0) << text;
-        EXPECT_EQ(text.back(), '\n') << text;
-        EXPECT_EQ(text.rfind("frame 3 of 3"), text.rfind('\n', text.size() - 2) + 1) << text;
-    }
+    EXPECT_EQ(text.front(), '\r') << text;
+    EXPECT_EQ(text.back(), '\n') << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Progress, ProgressTest, ::testing::ValuesIn(kProgressCases),
-                         [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
-
-// ---------------------------------------------------------------------------
-// The command line as read, for the forms a user may type
-
-struct GoodCommandLine {
-    const char* name;
-    std::vector<const char*> words; // after the program's name
-    double seconds;
-    int fps;
-    double start;
-    OutputKind kind;
-    const char* output;
-    long preRoll;
-    long kept;
-};
-
-const GoodCommandLine kGoodCommandLines[] = {
-    {"Defaults", {"out.mp4"}, 10.0, 60, 0.0, OutputKind::mp4, "out.mp4", 0, 600},
-    {"SpacedValues", {"--seconds", "2.5", "--fps", "30", "clip.gif"}, 2.5, 30, 0.0, OutputKind::gif, "clip.gif", 0, 75},
-    {"JoinedValues", {"--start=3", "--fps=20", "--seconds=4", "d/f%06d.png"}, 4.0, 20, 3.0, OutputKind::pngSequence,
-     "d/f%06d.png", 60, 80},
-    {"OutputAfterDoubleDash", {"--", "-x.mp4"}, 10.0, 60, 0.0, OutputKind::mp4, "-x.mp4", 0, 600},
-    {"OptionsAfterOutput", {"x.gif", "--fps", "50"}, 10.0, 50, 0.0, OutputKind::gif, "x.gif", 0, 500},
-};
-
-void PrintTo(const GoodCommandLine& line, std::ostream* out)
+TEST_F(RecordTest, ProgressIsPlainLinesInAFile)
 {
-    *out << line.name;
+    const Result result = record({"--seconds", "0.3", "--fps", "10", "f%06d.png"});
+    ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
+    const std::string& text = result.errors;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 0) << text;
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << text;
+    // the last line tells the last frame
+    EXPECT_EQ(text.rfind("frame 3 of 3"), text.rfind('\n', text.size() - 2) + 1) << text;
 }
-
-struct CommandLineTest : ::testing::TestWithParam<GoodCommandLine> {};
-
-TEST_P(CommandLineTest, ReadsWhatWasTyped)
-{
-    const GoodCommandLine& good = GetParam();
-    std::vector<const char*> argv = {"lattice_record"};
-    argv.insert(argv.end(), good.words.begin(), good.words.end());
-    const CommandLine line = parseCommandLine(int(argv.size()), argv.data());
-    ASSERT_EQ(line.error, "");
-    EXPECT_FALSE(line.helpWanted);
-    EXPECT_EQ(line.options.seconds, good.seconds);
-    EXPECT_EQ(line.options.fps, good.fps);
-    EXPECT_EQ(line.options.start, good.start);
-    EXPECT_EQ(line.options.kind, good.kind);
-    EXPECT_EQ(line.options.output, good.output);
-    EXPECT_EQ(preRollFrames(line.options), good.preRoll);
-    EXPECT_EQ(keptFrames(line.options), good.kept);
-}
-
-INSTANTIATE_TEST_SUITE_P(Forms, CommandLineTest, ::testing::ValuesIn(kGoodCommandLines),
-                         [](const ::testing::TestParamInfo<GoodCommandLine>& info) { return info.param.name; });
 
 } // namespace

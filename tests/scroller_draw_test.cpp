@@ -166,49 +166,6 @@ TEST_F(ScrollerDrawTest, GlyphsLandOnTheWaveInTheBottomRows)
     }
 }
 
-// Frame for frame, the second pass draws what the first drew; the frame
-// between them draws nothing and starts the message over.
-TEST_F(ScrollerDrawTest, EveryPassRepeatsTheOneBefore)
-{
-    const int passLength = 9861;
-    const int sampledFrames[] = {1, 43, 60, 61, 2500, 9860};
-    Scroller scroller = makeScroller(scrollerMessage);
-    std::vector<std::vector<Segment>> firstPass;
-    for (int frame = 1; frame <= passLength + 9860; ++frame) {
-        stepScroller(scroller);
-        const std::vector<Segment> drawn = feedbackOf(scroller);
-        endPassIfBandEmpty(scroller);
-        for (const Segment& s : drawn) {
-            ASSERT_GE(std::min(s.from.y, s.to.y), 0.0) << "frame " << frame;
-            ASSERT_LE(std::max(s.from.y, s.to.y), 42.9) << "frame " << frame;
-        }
-        if (frame == passLength) {
-            EXPECT_TRUE(drawn.empty());
-            EXPECT_EQ(scroller.offset, 0.0f);
-            continue;
-        }
-        EXPECT_NE(scroller.offset, 0.0f) << "frame " << frame;
-        for (std::size_t k = 0; k < std::size(sampledFrames); ++k) {
-            const int sampled = sampledFrames[k];
-            if (frame == sampled)
-                firstPass.push_back(drawn);
-            if (frame != passLength + sampled)
-                continue;
-            const std::vector<Segment>& before = firstPass.at(k);
-            ASSERT_EQ(drawn.size(), before.size()) << "frame " << sampled;
-            for (std::size_t s = 0; s < drawn.size(); ++s) {
-                EXPECT_EQ(drawn[s].from.x, before[s].from.x) << "frame " << sampled;
-                EXPECT_EQ(drawn[s].from.y, before[s].from.y) << "frame " << sampled;
-                EXPECT_EQ(drawn[s].to.x, before[s].to.x) << "frame " << sampled;
-                EXPECT_EQ(drawn[s].to.y, before[s].to.y) << "frame " << sampled;
-            }
-        }
-    }
-    // the first frame's characters are all spaces; one of the later ones shows text
-    EXPECT_TRUE(firstPass.front().empty());
-    EXPECT_FALSE(firstPass.at(3).empty());
-}
-
 // One character near the middle of the screen, read back as pixels: green in
 // one quarter of its cell and none in the quarter its mirror image or its
 // upside-down image would fill.

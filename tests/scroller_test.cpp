@@ -137,6 +137,51 @@ TEST(ScrollerTest, APassLastsNineThousandEightHundredSixtyOneFrames)
     EXPECT_EQ(passWithDoubleOffset(), 9860);
 }
 
+// Frame for frame, the second pass stands where the first stood; the frame
+// between them finds the band empty and starts the message over.
+TEST(ScrollerTest, EveryPassRepeatsTheOneBefore)
+{
+    const int passLength = 9861;
+    Scroller scroller = makeScroller(message);
+    std::vector<float> firstPass;
+    for (int frame = 1; frame <= 2 * passLength; ++frame) {
+        stepScroller(scroller);
+        const float drawnAt = scroller.offset;
+        endPassIfBandEmpty(scroller);
+        if (frame % passLength == 0) {
+            EXPECT_EQ(charactersInBand(drawnAt, message.size()), 0u) << "frame " << frame;
+            EXPECT_EQ(scroller.offset, 0.0f) << "frame " << frame;
+            continue;
+        }
+        EXPECT_EQ(scroller.offset, drawnAt) << "frame " << frame << " ended its pass";
+        if (frame < passLength)
+            firstPass.push_back(drawnAt);
+        else
+            ASSERT_EQ(drawnAt, firstPass.at(std::size_t(frame - passLength - 1))) << "frame " << frame;
+    }
+}
+
+// Several steps in one frame land where as many frames of one step would:
+// a pass that ends on a step between frames starts over there.
+TEST(ScrollerTest, StepsInOneFrameLandWhereAsManyFramesWould)
+{
+    for (long steps : {1L, 2L, 3L, 9860L, 9861L, 9862L, 9863L, 25000L}) {
+        // a frame of one step each: the step, the drawing, the end of a pass
+        Scroller frameByFrame = makeScroller(message);
+        for (long frame = 0; frame < steps; ++frame) {
+            stepScroller(frameByFrame);
+            endPassIfBandEmpty(frameByFrame);
+        }
+        Scroller atOnce = makeScroller(message);
+        advanceScroller(atOnce, steps);
+        endPassIfBandEmpty(atOnce);
+        EXPECT_EQ(atOnce.offset, frameByFrame.offset) << steps << " steps";
+    }
+    Scroller scroller = makeScroller(message);
+    advanceScroller(scroller, 0);
+    EXPECT_EQ(scroller.offset, 0.0f) << "no step, no move";
+}
+
 TEST(ScrollerTest, BandEdgesAreOutside)
 {
     struct Case {

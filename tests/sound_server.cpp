@@ -1,17 +1,13 @@
 // A private PulseAudio daemon with a null sink, and parec recording what it plays.
 #include "sound_server.h"
 
-#include "x_session.h"
+#include "harness.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -19,12 +15,15 @@ namespace {
 // Runs a pactl command to its end; its output, or nothing if it failed.
 std::optional<std::string> askServer(const SoundServer& server, std::vector<std::string> request)
 {
-    std::vector<std::string> words = {"pactl", "--server=" + server.address};
-    words.insert(words.end(), request.begin(), request.end());
-    const std::string output = server.folder + "/pactl.txt";
-    if (runToEnd(words, output, server.folder + "/pactl-errors.txt", 30.0) != 0)
+    Launch pactl;
+    pactl.words = {"pactl", "--server=" + server.address};
+    pactl.words.insert(pactl.words.end(), request.begin(), request.end());
+    pactl.output = server.folder + "/pactl.txt";
+    pactl.errors = server.folder + "/pactl-errors.txt";
+    const std::optional<Ending> ending = runToEnd(pactl, 30.0);
+    if (!ending || !ending->exitedWith(0))
         return std::nullopt;
-    return readFile(output);
+    return readFile(pactl.output);
 }
 
 void stopChild(pid_t pid)
@@ -32,7 +31,7 @@ void stopChild(pid_t pid)
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    if (!waitForExit(pid, 10.0))
+    if (!waitForEnd(pid, 10.0))
         killAndReap(pid);
 }
 
@@ -51,28 +50,18 @@ SoundServer startSoundServer()
     const std::string runtime = server.folder + "/runtime";
     std::filesystem::create_directories(home);
     std::filesystem::create_directories(runtime);
-    const pid_t parent = getpid();
-    server.pid = fork();
-    if (server.pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-        const int log = open((server.folder + "/pulseaudio.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(log, STDOUT_FILENO);
-        dup2(log, STDERR_FILENO);
-        // the sink runs at the soundtrack's own format, so nothing is resampled
-        const std::string sink = "module-null-sink sink_name=capture rate=44100 channels=2 format=s16le";
-        const std::string protocol = "module-native-protocol-unix auth-anonymous=1 socket=" + socket;
-        execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-               "--log-target=stderr", "-L", sink.c_str(), "-L", protocol.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    // the sink runs at the soundtrack's own format, so nothing is resampled
+    const std::string sink = "module-null-sink sink_name=capture rate=44100 channels=2 format=s16le";
+    const std::string protocol = "module-native-protocol-unix auth-anonymous=1 socket=" + socket;
+    Launch daemon;
+    daemon.words = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                    "--log-target=stderr", "-L", sink, "-L", protocol};
+    daemon.output = server.folder + "/pulseaudio.log";
+    daemon.errors = daemon.output;
+    daemon.environment = {{"HOME", home}, {"XDG_RUNTIME_DIR", runtime}, {"XDG_CONFIG_HOME", home}};
+    server.pid = startChild(daemon);
 
-    const bool answers = waitUntil([&] { return !waitForExit(server.pid, 0.0) && askServer(server, {"info"}); },
-                                   60.0);
+    const bool answers = waitUntil([&] { return !hasEnded(server.pid) && askServer(server, {"info"}); }, patience);
     if (!answers) {
         const std::string log = readFile(server.folder + "/pulseaudio.log");
         stopSoundServer(server);
@@ -100,12 +89,15 @@ Recording startRecording(const SoundServer& server, const std::string& path)
 {
     Recording recording;
     recording.path = path;
-    recording.pid = startProgram({"parec", "--server=" + server.address, "--device=capture.monitor", "--raw",
-                           "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=500"},
-                          path, server.folder + "/parec-errors.txt");
+    Launch parec;
+    parec.words = {"parec", "--server=" + server.address, "--device=capture.monitor", "--raw", "--format=s16le",
+                   "--rate=44100", "--channels=2", "--latency-msec=500"};
+    parec.output = path;
+    parec.errors = server.folder + "/parec-errors.txt";
+    recording.pid = startChild(parec);
     // the null sink plays silence while nothing else plays: once some has come
     // through, the recording runs
-    if (!waitUntil([&] { return recordedFrames(recording) > 0; }, 60.0))
+    if (!waitUntil([&] { return recordedFrames(recording) > 0; }, patience))
         throw std::runtime_error("the recording never started: " + readFile(server.folder + "/parec-errors.txt"));
     return recording;
 }

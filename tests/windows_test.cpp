@@ -47,17 +47,10 @@ std::vector<pid_t> processesInPrefix(const std::string& prefix)
 {
     const std::string marker = std::string("WINEPREFIX=") + prefix + '\0';
     std::vector<pid_t> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        // a zombie is dead already; it waits only for its parent to hear of it
-        const std::string stat = readFile(entry.path() / "stat");
-        const std::size_t afterName = stat.rfind(')');
-        if (afterName == std::string::npos || stat.compare(afterName, 3, ") Z") == 0)
-            continue;
-        if (('\0' + readFile(entry.path() / "environ")).find('\0' + marker) != std::string::npos)
-            found.push_back(pid_t(std::stoi(name)));
+    for (const LivingProcess& process : livingProcesses()) {
+        const std::string environment = readFile("/proc/" + std::to_string(process.pid) + "/environ");
+        if (('\0' + environment).find('\0' + marker) != std::string::npos)
+            found.push_back(process.pid);
     }
     return found;
 }
@@ -87,12 +80,16 @@ TEST(WindowsBuild, HoldsTheDemoOpenALAndTheLinuxBuiltSoundtrackAlsoInItsZip)
     ASSERT_EQ(zips.size(), 1u) << "not one .zip in " << kBuilt;
 
     const std::string scratch = makeScratchFolder();
-    const std::string names = scratch + "/names.txt";
-    const std::string errors = scratch + "/errors.txt";
-    ASSERT_EQ(runToEnd({"unzip", "-Z1", zips[0]}, names, errors, 60.0), 0) << readFile(errors);
-    EXPECT_EQ(readFile(names), "lattice_spin.exe\nopenal32.dll\nanthem.ogg\n");
-    ASSERT_EQ(runToEnd({"unzip", "-q", zips[0], "-d", scratch + "/unpacked"}, names, errors, 60.0), 0)
-        << readFile(errors);
+    Launch unzip;
+    unzip.words = {"unzip", "-Z1", zips[0]};
+    unzip.output = scratch + "/names.txt";
+    unzip.errors = scratch + "/errors.txt";
+    std::optional<Ending> ending = runToEnd(unzip, patience);
+    ASSERT_TRUE(ending && ending->exitedWith(0)) << readFile(unzip.errors);
+    EXPECT_EQ(readFile(unzip.output), "lattice_spin.exe\nopenal32.dll\nanthem.ogg\n");
+    unzip.words = {"unzip", "-q", zips[0], "-d", scratch + "/unpacked"};
+    ending = runToEnd(unzip, patience);
+    ASSERT_TRUE(ending && ending->exitedWith(0)) << readFile(unzip.errors);
     for (const std::string& name : beside) {
         EXPECT_TRUE(readFile(scratch + "/unpacked/" + name) == readFile(kBuilt + "/" + name))
             << name << " in the .zip is not the one beside it";
@@ -121,7 +118,7 @@ struct WineTest : SoundtrackTest {
 
     void TearDown() override
     {
-        if (demo > 0 && !waitForExit(demo, 0.0))
+        if (demo > 0 && !waitForEnd(demo, 0.0))
             killAndReap(demo);
         std::error_code absent;
         std::cout << "standard error under Wine: " << fs::file_size(folder + "/stderr.txt", absent) << " bytes\n";
@@ -132,8 +129,11 @@ struct WineTest : SoundtrackTest {
     // Wine's server for the prefix, and with it every helper it started.
     void endWine()
     {
-        const std::string said = folder + "/wineserver.txt";
-        runToEnd({"env", "WINEPREFIX=" WINE_PREFIX, "/usr/lib/wine/wineserver", "-k"}, said, said, 60.0);
+        Launch wineserver;
+        wineserver.words = {"env", "WINEPREFIX=" WINE_PREFIX, "/usr/lib/wine/wineserver", "-k"};
+        wineserver.output = folder + "/wineserver.txt";
+        wineserver.errors = wineserver.output;
+        runToEnd(wineserver, patience);
         if (!waitUntil([] { return processesInPrefix(WINE_PREFIX).empty(); }, 30.0)) {
             std::ostringstream left;
             for (pid_t pid : processesInPrefix(WINE_PREFIX))

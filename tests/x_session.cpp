@@ -5,72 +5,30 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-
-double now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double secondsSince(double start)
-{
-    return now() - start;
-}
-
-void dieWithParent(pid_t parent)
-{
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // the parent may have ended before the line above took effect
-    if (getppid() != parent)
-        _exit(127);
-}
 
 VirtualScreen startVirtualScreen(int width, int height)
 {
+    // Xvfb writes its display number into the pipe once it accepts connections
     int ready[2];
     if (pipe(ready) != 0)
         throw std::runtime_error("pipe failed");
     const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dieWithParent(parent);
-        close(ready[0]);
-        const std::string fd = std::to_string(ready[1]);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    Launch launch;
+    launch.words = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", size, "-nolisten", "tcp"};
+    const pid_t pid = startChild(launch);
     close(ready[1]);
 
-    // Xvfb writes its display number once it accepts connections
     std::string number;
     char c;
     while (read(ready[0], &c, 1) == 1 && c != '\n')
         number += c;
     close(ready[0]);
     if (number.empty()) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        killAndReap(pid);
         throw std::runtime_error("Xvfb did not start");
     }
     return {pid, ":" + number};
@@ -80,37 +38,10 @@ void stopVirtualScreen(VirtualScreen& screen)
 {
     if (screen.pid > 0) {
         kill(screen.pid, SIGTERM);
-        if (!waitForExit(screen.pid, 5.0))
+        if (!waitForEnd(screen.pid, 5.0))
             killAndReap(screen.pid);
     }
     screen.pid = -1;
-}
-
-std::string makeScratchFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "lattice_spin_XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-void removeFolder(const std::string& path)
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
 }
 
 std::string writeSilentAudioConfig(const std::string& folder)
@@ -120,106 +51,26 @@ std::string writeSilentAudioConfig(const std::string& folder)
     return path;
 }
 
-namespace {
-
-// Becomes the program that the words name, or ends the child if it cannot.
-[[noreturn]] void execWords(std::vector<std::string>& words)
+pid_t startDemo(const DemoLaunch& demo, const std::vector<int>& closed)
 {
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
-} // namespace
-
-pid_t startDemo(const DemoLaunch& launch, const std::vector<int>& closed)
-{
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dieWithParent(parent);
-        if (chdir(launch.workingFolder.c_str()) != 0)
-            _exit(126);
-        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, STDIN_FILENO);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        for (int descriptor : closed)
-            close(descriptor);
-        if (launch.display)
-            setenv("DISPLAY", launch.display->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-        if (launch.audioConfig)
-            setenv("ALSOFT_CONF", launch.audioConfig->c_str(), 1);
-        else
-            unsetenv("ALSOFT_CONF");
+    Launch launch;
+    launch.words = demo.prefix;
+    launch.words.push_back(demo.binary);
+    launch.words.insert(launch.words.end(), demo.arguments.begin(), demo.arguments.end());
+    launch.workingFolder = demo.workingFolder;
+    launch.errors = demo.workingFolder + "/stderr.txt";
+    launch.closed = closed;
+    launch.environment = {
+        {"DISPLAY", demo.display},
+        {"ALSOFT_CONF", demo.audioConfig},
         // with no server of the test's own, no sound reaches a desktop's server either
-        setenv("PULSE_SERVER", launch.soundServer.value_or("unix:/nonexistent/lattice_spin").c_str(), 1);
+        {"PULSE_SERVER", demo.soundServer.value_or("unix:/nonexistent/lattice_spin")},
         // a busy test machine starves a low-latency stream, and the gaps would
         // shift what is heard; half a second of buffer keeps it whole (with a
         // whole second, miniaudio's stream never starts)
-        setenv("PULSE_LATENCY_MSEC", "500", 1);
-
-        std::vector<std::string> words = launch.prefix;
-        words.push_back(launch.binary);
-        execWords(words);
-    }
-    return pid;
-}
-
-std::optional<int> waitForExit(pid_t pid, double seconds)
-{
-    const double start = now();
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (done < 0 && errno != EINTR)
-            return -1;
-        if (secondsSince(start) > seconds)
-            return std::nullopt;
-        timespec pause{0, 10'000'000};
-        nanosleep(&pause, nullptr);
-    }
-}
-
-void killAndReap(pid_t pid)
-{
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-pid_t startProgram(std::vector<std::string> words, const std::string& outputPath, const std::string& errorPath)
-{
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dieWithParent(parent);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execWords(words);
-    }
-    return pid;
-}
-
-std::optional<int> runToEnd(std::vector<std::string> words, const std::string& outputPath,
-                            const std::string& errorPath, double seconds)
-{
-    const pid_t pid = startProgram(std::move(words), outputPath, errorPath);
-    const std::optional<int> status = waitForExit(pid, seconds);
-    if (!status)
-        killAndReap(pid);
-    return status;
+        {"PULSE_LATENCY_MSEC", "500"},
+    };
+    return startChild(launch);
 }
 
 namespace {

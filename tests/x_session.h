@@ -1,12 +1,10 @@
 // The real demo on a virtual X server of its own, watched and driven as an X client.
 #pragma once
 
+#include "harness.h"
 #include "image.h"
 
 #include <X11/Xlib.h>
-#include <sys/types.h>
-
-#include <ctime>
 
 #include <optional>
 #include <string>
@@ -20,14 +18,9 @@ struct VirtualScreen {
 
 // By default the screen is 800 × 600, the mode the demo asks for; a screen of
 // another size has no such mode, and the demo's window takes the screen's own.
+// It dies with the test.
 VirtualScreen startVirtualScreen(int width = 800, int height = 600);
 void stopVirtualScreen(VirtualScreen& screen);
-
-// A folder of the test's own, removed with everything in it.
-std::string makeScratchFolder();
-void removeFolder(const std::string& path);
-void writeFile(const std::string& path, const std::string& contents);
-std::string readFile(const std::string& path);
 
 // An OpenAL Soft configuration that plays into the null device, so no test
 // depends on a sound card. Returns its path.
@@ -36,35 +29,17 @@ std::string writeSilentAudioConfig(const std::string& folder);
 struct DemoLaunch {
     std::string binary;
     std::string workingFolder;
-    std::optional<std::string> display;               // DISPLAY, or unset
-    std::optional<std::string> audioConfig;           // ALSOFT_CONF, or unset
-    std::vector<std::string> prefix;                  // such as a valgrind command line
-    std::optional<std::string> soundServer;           // PULSE_SERVER, or a server that never answers
+    std::optional<std::string> display;     // DISPLAY, or unset
+    std::optional<std::string> audioConfig; // ALSOFT_CONF, or unset
+    std::vector<std::string> prefix;        // such as a valgrind command line
+    std::optional<std::string> soundServer; // PULSE_SERVER, or a server that never answers
+    std::vector<std::string> arguments;     // after the binary
 };
 
 // Starts the demo with its standard input and output on /dev/null and its
 // standard error in workingFolder/stderr.txt; those of the descriptors 0, 1
-// and 2 listed in `closed` it finds closed instead.
+// and 2 listed in `closed` it finds closed instead. It dies with the test.
 pid_t startDemo(const DemoLaunch& launch, const std::vector<int>& closed = {});
-
-// For a child just forked from `parent`: it is killed as soon as the parent
-// ends, however the parent ends, so no screen or demo outlives its test.
-void dieWithParent(pid_t parent);
-
-// The exit status once the process has ended within the time, or -1 when it
-// was ended by a signal; nothing if it is still running.
-std::optional<int> waitForExit(pid_t pid, double seconds);
-void killAndReap(pid_t pid);
-
-// Starts a program with its standard output into `outputPath` and its standard
-// error into `errorPath`. It dies with the test.
-pid_t startProgram(std::vector<std::string> words, const std::string& outputPath, const std::string& errorPath);
-
-// Runs a program to its end, its standard output into `outputPath` and its
-// standard error into `errorPath`; its exit status, or nothing if it was still
-// running after `seconds` (it is killed then).
-std::optional<int> runToEnd(std::vector<std::string> words, const std::string& outputPath,
-                            const std::string& errorPath, double seconds);
 
 // A client connection, tried a few times: a fresh Xvfb may refuse the first.
 Display* connectTo(const std::string& display);
@@ -87,21 +62,3 @@ void sendCloseRequest(Display* x, Window window);
 void sendKeyEvent(Display* x, Window window, unsigned long keysym, bool press);
 
 void resizeWindow(Display* x, Window window, unsigned width, unsigned height);
-
-// Seconds on a steady clock.
-double now();
-double secondsSince(double start);
-
-// Polls until the predicate holds or the time runs out; true if it held.
-template <class Predicate>
-bool waitUntil(Predicate holds, double seconds)
-{
-    const double start = now();
-    while (secondsSince(start) < seconds) {
-        if (holds())
-            return true;
-        struct timespec pause {0, 20'000'000};
-        nanosleep(&pause, nullptr);
-    }
-    return holds();
-}
