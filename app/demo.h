@@ -26,11 +26,12 @@ void fitPictureToWindow(unsigned width, unsigned height);
 void pushCamera(const ReadClock& readClock);
 
 // Everything drawn in one frame, from the clear to the last line, short of
-// presenting it. The scroller moves one step whatever the time, and starts
-// its message over once a frame finds none of it in the band.
+// presenting it. The scroller moves `steps` steps first (scroller/pace.h says
+// how many a frame takes), and starts its message over once a frame finds
+// none of it in the band.
 //
 // State at the sponge's list: modelview at the camera, depth and scissor tests on.
 // State at the scroller: modelview at the identity, depth and scissor tests off,
 // polygon mode GL_LINE and colour green, both left by the list.
 // Leaves the depth test on again and the matrix mode at GL_MODELVIEW.
-void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock);
+void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock, long steps);

@@ -37,7 +37,7 @@ void pushCamera(const ReadClock& readClock)
     glRotatef(angles.z, 0.0f, 0.0f, 1.0f);
 }
 
-void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock)
+void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock, long steps)
 {
     // the scissor test is off here, so the whole window clears
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -50,7 +50,7 @@ void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock
     // the scroller draws over the bottom strip, with neither depth nor scissor
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    stepScroller(scroller);
+    advanceScroller(scroller, steps);
     drawScroller(scroller);
     endPassIfBandEmpty(scroller);
     glEnable(GL_DEPTH_TEST);

@@ -1,19 +1,31 @@
 // Lattice_Spin: start-up, the frame loop and shutdown.
 #include "app/demo.h"
+#include "app/frame_limit.h"
 #include "app/message.h"
+#include "app/options.h"
 #include "app/window_library.h"
+#include "scroller/pace.h"
 #include "sponge/cube.h"
 #include "sponge/sponge_list.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -75,18 +87,56 @@ void startSoundtrack(std::optional<sf::Music>& music)
         playLooping(*music);
 }
 
-// A close request or Escape closes the window; a resize fits the picture to
-// the new size. Every pending event is handled, also after a close. A stop
-// signal counts as a close request.
-void handleEvents(sf::Window& window)
+// Which events end the demo, and how far the pointer has gone since it was
+// first seen: a screensaver shown full ends on any input, but the first
+// pointer event, which Windows sends as it starts, is not the user's.
+struct InputWatch {
+    bool endsOnInput = false;
+    std::optional<sf::Vector2i> firstPointer;
+};
+
+bool endsTheDemo(const WindowEvent& event, InputWatch& input)
+{
+    if (event.kind == WindowEvent::closeRequest || event.kind == WindowEvent::escapePressed)
+        return true;
+    if (!input.endsOnInput)
+        return false;
+    if (event.kind == WindowEvent::mouseMoved) {
+        if (!input.firstPointer)
+            input.firstPointer = sf::Vector2i(event.x, event.y);
+        // a few pixels of drift is the desk, not the user
+        return std::abs(event.x - input.firstPointer->x) > 4 || std::abs(event.y - input.firstPointer->y) > 4;
+    }
+    return event.kind == WindowEvent::otherKeyPressed || event.kind == WindowEvent::fullscreenToggled ||
+           event.kind == WindowEvent::mouseButtonPressed;
+}
+
+// The window anew on the other stage: fullscreen of the chosen kind, or a
+// window. The display list lives on in the new context; the state does not.
+void switchStage(sf::Window& window, Stage& stage, const DemoOptions& options)
+{
+    stage = stage == Stage::window ? options.fullscreenKind : Stage::window;
+    reopenWindow(window, stage, options);
+    setupRenderState();
+    fitPictureToWindow(window.getSize().x, window.getSize().y);
+}
+
+// A close request, Escape, or the host's window going closes the window; F11
+// and Alt+Enter switch between fullscreen and a window; a resize fits the
+// picture to the new size. Every pending event is handled, also after a
+// close. A stop signal counts as a close request.
+void handleEvents(sf::Window& window, HostWatch& host, Stage& stage, const DemoOptions& options, InputWatch& input)
 {
 #ifndef _WIN32
     if (stopSignalled)
         window.close();
 #endif
-    while (const std::optional<WindowEvent> event = pollWindowEvent(window)) {
-        if (event->kind == WindowEvent::closeRequest || event->kind == WindowEvent::escapePressed)
+    std::optional<WindowEvent> event;
+    while ((event = pollWindowEvent(window)) || (event = pollHostEvent(host))) {
+        if (endsTheDemo(*event, input))
             window.close();
+        if (event->kind == WindowEvent::fullscreenToggled && stage != Stage::hosted && window.isOpen())
+            switchStage(window, stage, options);
         if (event->kind == WindowEvent::resized)
             fitPictureToWindow(event->width, event->height);
     }
@@ -97,21 +147,40 @@ double elapsedSeconds(const sf::Clock& clock)
     return double(clock.getElapsedTime().asMicroseconds()) / 1e6;
 }
 
-} // namespace
-
-int main()
+// The program's own name ends in .scr where Windows runs it as a screensaver.
+bool runsAsScreensaver()
 {
-    openClosedStandardStreamsOnDevNull();
-#ifndef _WIN32
-    closeOnStopSignals();
+#ifdef _WIN32
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return length > 4 && _wcsicmp(path + length - 4, L".scr") == 0;
+#else
+    return false;
 #endif
+}
 
+DemoCommandLine readCommandLine(int argc, char* argv[])
+{
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    if (runsAsScreensaver())
+        return parseScreensaverCommandLine(arguments);
+    return parseDemoCommandLine(arguments, std::getenv("XSCREENSAVER_WINDOW"));
+}
+
+// Start-up, the frame loop and shutdown.
+int runDemo(const DemoOptions& options)
+{
     // window and context, and the fixed render state; with no display there is
     // nothing to show, and the demo ends quietly
     std::optional<sf::Window> window;
-    if (!openFullscreenWindow(window))
+    HostWatch host;
+    const Opening opening = openWindow(window, options, host);
+    if (opening == Opening::noDisplay)
         return 0;
-    window->setVerticalSyncEnabled(true);
+    if (opening == Opening::noSuchWindow) {
+        std::fprintf(stderr, "lattice_spin: there is no window %#lx to draw into\n", options.hostWindow);
+        return 2;
+    }
     setupRenderState();
 
     // the clock runs from here, so the first frame's angles are not zero
@@ -120,7 +189,8 @@ int main()
     // the soundtrack loops in the background until shutdown; without it, or
     // without an audio device, the demo runs silent
     std::optional<sf::Music> music;
-    startSoundtrack(music);
+    if (options.sound)
+        startSoundtrack(music);
 
     // the window may have opened at the screen's own size rather than 800 × 600
     fitPictureToWindow(window->getSize().x, window->getSize().y);
@@ -129,20 +199,57 @@ int main()
     const CubeList cubes = levelThreeSponge();
     const GLuint spongeList = compileSpongeList(cubes);
 
-    // the scroller, at the start of its first pass
+    // the scroller, at the start of its first pass, at 60 steps a second
     Scroller scroller = makeScroller(scrollerMessage);
+    ScrollerPace pace;
 
+    Stage stage = options.stage;
+    InputWatch input{options.endsOnInput, std::nullopt};
+    FrameLimit limit;
     const ReadClock readClock = [&clock] { return elapsedSeconds(clock); };
     while (window->isOpen()) {
-        handleEvents(*window);
+        handleEvents(*window, host, stage, options, input);
         // a closed window has no context left to draw into; the loop ends at its next test
         if (!window->isOpen())
             continue;
-        drawFrame(spongeList, scroller, readClock);
+        const double frameStart = elapsedSeconds(clock);
+        drawFrame(spongeList, scroller, readClock, scrollerSteps(pace, frameStart));
         window->display();
+        // where vertical sync holds nothing back, the loop waits of its own accord
+        const double pause = pauseAfterFrame(limit, elapsedSeconds(clock) - frameStart);
+        std::this_thread::sleep_for(std::chrono::duration<double>(pause));
     }
 
     // Shutdown runs in reverse order of creation as the scope ends: the scroller,
     // the cube list, the music, then the window, whose context takes the display list along.
+    endHostWatch(host);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    openClosedStandardStreamsOnDevNull();
+    const DemoCommandLine line = readCommandLine(argc, argv);
+    if (line.helpWanted) {
+        std::fputs(demoUsage().c_str(), stdout);
+        return 0;
+    }
+    if (line.versionWanted) {
+        std::printf("lattice_spin %s\n", LATTICE_VERSION);
+        return 0;
+    }
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "lattice_spin: %s\n\n%s", line.error.c_str(), demoUsage().c_str());
+        return 2;
+    }
+    if (line.options.nothingToSet) {
+        sayThereIsNothingToSet();
+        return 0;
+    }
+#ifndef _WIN32
+    closeOnStopSignals();
+#endif
+    return runDemo(line.options);
 }

@@ -1,4 +1,4 @@
-// The window library's calls, each written once for SFML 2 and once for SFML 3.
+// The window library's calls, each written once for SFML 2 and once for SFML 3, and the host's window watched.
 #include "app/window_library.h"
 
 #if LATTICE_SFML_PLAYS_THROUGH_OPENAL
@@ -7,36 +7,198 @@
 #if LATTICE_SFML_ON_X11
 #include <X11/Xlib.h>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
-void emplaceFullscreenWindow(std::optional<sf::Window>& window)
+const sf::ContextSettings depthAndStencil{24, 8, 0};
+
+// A fullscreen window sets the mode it is given; a window has a frame to resize it by.
+void createWindow(sf::Window& window, sf::VideoMode mode, bool fullscreen)
 {
 #if LATTICE_SFML_HAS_EVENT_VARIANTS
-    window.emplace(sf::VideoMode({800, 600}, 32), "Lattice_Spin", sf::State::Fullscreen,
-                   sf::ContextSettings{24, 8, 0});
+    window.create(mode, "Lattice_Spin", sf::Style::Default, fullscreen ? sf::State::Fullscreen : sf::State::Windowed,
+                  depthAndStencil);
 #else
-    window.emplace(sf::VideoMode(800, 600, 32), "Lattice_Spin", sf::Style::Fullscreen,
-                   sf::ContextSettings(24, 8, 0));
+    window.create(mode, "Lattice_Spin", fullscreen ? sf::Style::Fullscreen : sf::Style::Default, depthAndStencil);
 #endif
+}
+
+sf::VideoMode videoMode(unsigned width, unsigned height)
+{
+#if LATTICE_SFML_HAS_EVENT_VARIANTS
+    return sf::VideoMode({width, height}, 32);
+#else
+    return sf::VideoMode(width, height, 32);
+#endif
+}
+
+// The desktop's own size with no change of mode. On X11 a fullscreen window
+// at the desktop's mode leaves the mode alone and covers panels; on Windows a
+// fullscreen window always sets a mode, so a borderless one covers the screen.
+void createDesktopWindow(sf::Window& window)
+{
+#ifdef _WIN32
+#if LATTICE_SFML_HAS_EVENT_VARIANTS
+    window.create(sf::VideoMode::getDesktopMode(), "Lattice_Spin", sf::Style::None, sf::State::Windowed,
+                  depthAndStencil);
+#else
+    window.create(sf::VideoMode::getDesktopMode(), "Lattice_Spin", sf::Style::None, depthAndStencil);
+#endif
+    window.setPosition({0, 0});
+#else
+    createWindow(window, sf::VideoMode::getDesktopMode(), true);
+#endif
+}
+
+#if LATTICE_SFML_ON_X11
+bool xErrorSeen = false;
+
+// The host may take its window away at any moment; what then fails on the
+// demo's side is no reason to end, and the watch tells the demo to stop.
+int noteXError(Display*, XErrorEvent*)
+{
+    xErrorSeen = true;
+    return 0;
+}
+
+bool windowExists(Display* x, unsigned long id)
+{
+    xErrorSeen = false;
+    XWindowAttributes attributes;
+    const bool asked = XGetWindowAttributes(x, id, &attributes) != 0;
+    XSync(x, False);
+    return asked && !xErrorSeen;
+}
+
+// Sees the host's window go and change size, on the demo's own connection:
+// the window library may not watch a window another program made.
+Opening watchHostWindow(Display* x, unsigned long id, HostWatch& host)
+{
+    XSetErrorHandler(noteXError);
+    if (!windowExists(x, id))
+        return Opening::noSuchWindow;
+    XSelectInput(x, id, StructureNotifyMask);
+    XSync(x, False);
+    host.connection = x;
+    host.window = id;
+    return Opening::opened;
+}
+#endif
+
+#ifdef _WIN32
+// A preview box is a window of the Settings dialog's; the demo draws into a child of its own filling it.
+Opening watchHostWindow(unsigned long id, HostWatch& host, sf::WindowHandle& drawInto)
+{
+    const HWND parent = reinterpret_cast<HWND>(id);
+    if (!IsWindow(parent))
+        return Opening::noSuchWindow;
+    RECT box;
+    GetClientRect(parent, &box);
+    drawInto = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, box.right,
+                               box.bottom, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    host.window = id;
+    return drawInto ? Opening::opened : Opening::noSuchWindow;
+}
+#endif
+
+// Opens the window in another program's window.
+Opening openHosted(std::optional<sf::Window>& window, const DemoOptions& options, HostWatch& host)
+{
+#if LATTICE_SFML_ON_X11
+    Display* watch = XOpenDisplay(nullptr);
+    if (!watch)
+        return Opening::noDisplay;
+    const Opening watched = watchHostWindow(watch, options.hostWindow, host);
+    if (watched != Opening::opened) {
+        XCloseDisplay(watch);
+        return watched;
+    }
+    window.emplace(sf::WindowHandle(options.hostWindow), depthAndStencil);
+#elif defined(_WIN32)
+    sf::WindowHandle drawInto = nullptr;
+    const Opening watched = watchHostWindow(options.hostWindow, host, drawInto);
+    if (watched != Opening::opened)
+        return watched;
+    window.emplace(drawInto, depthAndStencil);
+#else
+    (void)host;
+    window.emplace(sf::WindowHandle(options.hostWindow), depthAndStencil);
+#endif
+    return Opening::opened;
 }
 
 } // namespace
 
-bool openFullscreenWindow(std::optional<sf::Window>& window)
+Opening openWindow(std::optional<sf::Window>& window, const DemoOptions& options, HostWatch& host)
 {
+    if (options.stage == Stage::hosted) {
+        const Opening opened = openHosted(window, options, host);
+        if (opened == Opening::opened)
+            window->setVerticalSyncEnabled(true);
+        return opened;
+    }
 #if LATTICE_SFML_ON_X11
     // The probe stays open while the window opens: a connection made right
     // after another one closed is sometimes refused.
     Display* probe = XOpenDisplay(nullptr);
     if (!probe)
-        return false;
-    emplaceFullscreenWindow(window);
+        return Opening::noDisplay;
+    window.emplace();
+    reopenWindow(*window, options.stage, options);
     XCloseDisplay(probe);
 #else
-    emplaceFullscreenWindow(window);
+    window.emplace();
+    reopenWindow(*window, options.stage, options);
 #endif
-    return true;
+    return Opening::opened;
+}
+
+void reopenWindow(sf::Window& window, Stage stage, const DemoOptions& options)
+{
+    if (stage == Stage::desktop)
+        createDesktopWindow(window);
+    else if (stage == Stage::window)
+        createWindow(window, videoMode(options.width, options.height), false);
+    else
+        createWindow(window, videoMode(800, 600), true);
+    window.setVerticalSyncEnabled(true);
+    // nothing but the picture in fullscreen
+    window.setMouseCursorVisible(stage == Stage::window);
+}
+
+std::optional<WindowEvent> pollHostEvent(HostWatch& host)
+{
+    if (!host.window)
+        return std::nullopt;
+#if LATTICE_SFML_ON_X11
+    Display* x = static_cast<Display*>(host.connection);
+    XEvent event;
+    while (XCheckWindowEvent(x, host.window, StructureNotifyMask, &event)) {
+        if (event.type == DestroyNotify)
+            return WindowEvent{WindowEvent::closeRequest};
+        if (event.type == ConfigureNotify)
+            return WindowEvent{WindowEvent::resized, unsigned(event.xconfigure.width),
+                               unsigned(event.xconfigure.height)};
+    }
+#elif defined(_WIN32)
+    if (!IsWindow(reinterpret_cast<HWND>(host.window))) {
+        host.window = 0;
+        return WindowEvent{WindowEvent::closeRequest};
+    }
+#endif
+    return std::nullopt;
+}
+
+void endHostWatch(HostWatch& host)
+{
+#if LATTICE_SFML_ON_X11
+    if (host.connection)
+        XCloseDisplay(static_cast<Display*>(host.connection));
+#endif
+    host = {};
 }
 
 std::optional<WindowEvent> pollWindowEvent(sf::Window& window)
@@ -47,8 +209,17 @@ std::optional<WindowEvent> pollWindowEvent(sf::Window& window)
         return std::nullopt;
     if (event->is<sf::Event::Closed>())
         return WindowEvent{WindowEvent::closeRequest};
-    if (const auto* key = event->getIf<sf::Event::KeyPressed>(); key && key->code == sf::Keyboard::Key::Escape)
-        return WindowEvent{WindowEvent::escapePressed};
+    if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
+        if (key->code == sf::Keyboard::Key::Escape)
+            return WindowEvent{WindowEvent::escapePressed};
+        if (key->code == sf::Keyboard::Key::F11 || (key->code == sf::Keyboard::Key::Enter && key->alt))
+            return WindowEvent{WindowEvent::fullscreenToggled};
+        return WindowEvent{WindowEvent::otherKeyPressed};
+    }
+    if (event->is<sf::Event::MouseButtonPressed>())
+        return WindowEvent{WindowEvent::mouseButtonPressed};
+    if (const auto* move = event->getIf<sf::Event::MouseMoved>())
+        return WindowEvent{WindowEvent::mouseMoved, 0, 0, move->position.x, move->position.y};
     if (const auto* resize = event->getIf<sf::Event::Resized>())
         return WindowEvent{WindowEvent::resized, resize->size.x, resize->size.y};
 #else
@@ -57,8 +228,17 @@ std::optional<WindowEvent> pollWindowEvent(sf::Window& window)
         return std::nullopt;
     if (event.type == sf::Event::Closed)
         return WindowEvent{WindowEvent::closeRequest};
-    if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::Escape)
-        return WindowEvent{WindowEvent::escapePressed};
+    if (event.type == sf::Event::KeyPressed) {
+        if (event.key.code == sf::Keyboard::Escape)
+            return WindowEvent{WindowEvent::escapePressed};
+        if (event.key.code == sf::Keyboard::F11 || (event.key.code == sf::Keyboard::Enter && event.key.alt))
+            return WindowEvent{WindowEvent::fullscreenToggled};
+        return WindowEvent{WindowEvent::otherKeyPressed};
+    }
+    if (event.type == sf::Event::MouseButtonPressed)
+        return WindowEvent{WindowEvent::mouseButtonPressed};
+    if (event.type == sf::Event::MouseMoved)
+        return WindowEvent{WindowEvent::mouseMoved, 0, 0, event.mouseMove.x, event.mouseMove.y};
     if (event.type == sf::Event::Resized)
         return WindowEvent{WindowEvent::resized, event.size.width, event.size.height};
 #endif
@@ -84,4 +264,12 @@ void playLooping(sf::Music& music)
     music.setLoop(true);
 #endif
     music.play();
+}
+
+void sayThereIsNothingToSet()
+{
+#ifdef _WIN32
+    MessageBoxW(nullptr, L"Lattice_Spin has nothing to set: it shows the same sponge, message and music every time.",
+                L"Lattice_Spin", MB_OK | MB_ICONINFORMATION);
+#endif
 }

@@ -3,6 +3,8 @@
 // demo sees no version number.
 #pragma once
 
+#include "app/options.h"
+
 #include <SFML/Audio.hpp>
 #include <SFML/Window.hpp>
 
@@ -21,22 +23,59 @@
 #define LATTICE_SFML_ON_X11 0
 #endif
 
-// Opens the 800 × 600 × 32 fullscreen window titled "Lattice_Spin", with a
-// 24-bit depth buffer, an 8-bit stencil buffer and no antialiasing, and makes
-// its context current. Leaves `window` empty and returns false when no display
-// answers: there is nothing to show then.
-bool openFullscreenWindow(std::optional<sf::Window>& window);
+// What became of opening the window.
+enum class Opening {
+    opened,
+    noDisplay,    // no display answers: there is nothing to show
+    noSuchWindow, // the window to draw into does not exist
+};
+
+// Another program's window that the demo draws into, watched on a connection
+// of the demo's own so that the demo sees it go.
+struct HostWatch {
+    void* connection = nullptr; // the platform's own: an X display, or nothing on Windows
+    unsigned long window = 0;   // the host's window; 0 when the demo draws into a window of its own
+};
+
+// Opens the window the options ask for, with a 24-bit depth buffer, an 8-bit
+// stencil buffer and no antialiasing, titled "Lattice_Spin", with vertical
+// sync on and its context current. The cursor hides in fullscreen, shows in
+// a window, and is left alone in another program's window.
+Opening openWindow(std::optional<sf::Window>& window, const DemoOptions& options, HostWatch& host);
+
+// Opens the same window anew on `stage`: fullscreen of either kind, or a
+// window of the options' size. The new context shares the old one's display
+// lists but none of its state.
+void reopenWindow(sf::Window& window, Stage stage, const DemoOptions& options);
+
 
 // A window event as the demo reads it; every kind it does not act on is `other`.
 struct WindowEvent {
-    enum Kind { closeRequest, escapePressed, resized, other };
+    enum Kind {
+        closeRequest,
+        escapePressed,
+        fullscreenToggled, // F11, or Alt+Enter
+        otherKeyPressed,
+        mouseButtonPressed,
+        mouseMoved,
+        resized,
+        other,
+    };
     Kind kind = other;
-    unsigned width = 0;  // the new size, for `resized`
+    unsigned width = 0; // the new size, for `resized`
     unsigned height = 0;
+    int x = 0; // where the pointer went, for `mouseMoved`
+    int y = 0;
 };
 
 // The next pending event, or nothing once the queue is drained.
 std::optional<WindowEvent> pollWindowEvent(sf::Window& window);
+
+// The next change to the host's window, as an event of the demo's window: a
+// close request once it has gone, or its new size. Nothing when none is
+// pending, or when the demo draws into a window of its own.
+std::optional<WindowEvent> pollHostEvent(HostWatch& host);
+void endHostWatch(HostWatch& host);
 
 // True when the audio library can open an output device. Asked before any
 // music object exists, so that with no device the library is never touched.
@@ -44,3 +83,6 @@ bool audioDeviceAvailable();
 
 // Plays the music from its start, over again at every end.
 void playLooping(sf::Music& music);
+
+// A Windows screensaver asked for its settings says, in a message box, that it has none.
+void sayThereIsNothingToSet();

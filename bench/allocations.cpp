@@ -32,7 +32,7 @@ void countFrames(FrameCounts& counts)
     for (int frame = 0; frame < frames; ++frame) {
         reading = frame * 0.05;
         const std::size_t before = allocationsSoFar();
-        drawFrame(spongeList, scroller, readClock);
+        drawFrame(spongeList, scroller, readClock, 1);
         glFinish();
         counts[std::size_t(frame)] = double(allocationsSoFar() - before);
     }

@@ -36,7 +36,7 @@ struct Scene {
 
 void drawDemoFrame(Scene& scene, Scroller& scroller)
 {
-    drawFrame(scene.spongeList, scroller, scene.readClock);
+    drawFrame(scene.spongeList, scroller, scene.readClock, 1);
 }
 
 // The demo's frame with the list call replaced by the calls it holds.

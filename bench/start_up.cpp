@@ -45,7 +45,7 @@ void timeOneStartUp(StartUpTimes& times)
     times.scrollerMs.push_back(millisecondsSince(start));
 
     start = BenchClock::now();
-    drawFrame(spongeList, scroller, readClock);
+    drawFrame(spongeList, scroller, readClock, 1);
     glFinish();
     times.firstFrameMs.push_back(millisecondsSince(start));
 }

@@ -146,6 +146,10 @@ int main(int argc, char* argv[])
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
+    if (line.versionWanted) {
+        std::printf("lattice_record %s\n", LATTICE_VERSION);
+        return 0;
+    }
     if (!line.error.empty()) {
         std::fprintf(stderr, "lattice_record: %s\n\n%s", line.error.c_str(), usageText().c_str());
         return 2;

@@ -101,6 +101,10 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
             line.helpWanted = true;
             return line;
         }
+        if (!optionsEnded && word == "--version") {
+            line.versionWanted = true;
+            return line;
+        }
         if (!optionsEnded && word == "--") {
             optionsEnded = true;
             continue;
@@ -157,11 +161,12 @@ std::string usageText()
            "them with ffmpeg (apt-get install ffmpeg). No display is needed.\n"
            "\n"
            "  --seconds S  length kept, default 10\n"
-           "  --fps F      whole frames a second, default 60: the demo's own rate, for the\n"
-           "               scroller moves one step a frame\n"
+           "  --fps F      whole frames a second, default 60: the demo's own rate, one\n"
+           "               step of the scroller a frame\n"
            "  --start S    seconds into the demo where the kept frames begin, default 0;\n"
            "               the frames before it are drawn, so the scroller is in its place\n"
            "  --help       this text\n"
+           "  --version    the version\n"
            "\n"
            "OUTPUT picks the result by its form, and is taken as a path exactly as given:\n"
            "  NAME.mp4          H.264 (yuv420p) with the soundtrack in AAC, looped or cut to\n"
@@ -171,7 +176,8 @@ std::string usageText()
            "  PATTERN%06d.png   lossless PNG frames, the first numbered 000000\n"
            "\n"
            "The demo's frame k (k = 0, 1, ...) is drawn with the clock at k / F seconds,\n"
-           "after k + 1 steps of the scroller: frame 0 is the demo's first frame.\n"
+           "the scroller 1 + 60k/F whole steps on, 60 a second: frame 0 is the demo's\n"
+           "first frame, and at 60 frames a second frame k has taken k + 1 steps.\n"
            "\n"
            "The soundtrack is anthem.ogg in the working folder or, failing that, beside\n"
            "lattice_record itself; with neither, the .mp4 is silent and a note says so.\n"

@@ -12,7 +12,7 @@ enum class OutputKind {
 
 struct RecordOptions {
     double seconds = 10.0; // length kept
-    int fps = 60;          // frames a second; the scroller steps once a frame whatever the rate
+    int fps = 60;          // frames a second; the scroller keeps 60 steps a second whatever the rate
     double start = 0.0;    // seconds into the demo where the kept frames begin
     std::string output;    // taken literally: no shell, no ffmpeg syntax
     OutputKind kind = OutputKind::mp4;
@@ -22,6 +22,7 @@ struct RecordOptions {
 struct CommandLine {
     RecordOptions options;
     bool helpWanted = false;
+    bool versionWanted = false;
     std::string error; // empty when the command line is good
 };
 

@@ -3,6 +3,7 @@
 
 #include "app/demo.h"
 #include "offscreen/offscreen_context.h"
+#include "scroller/pace.h"
 #include "sponge/cube.h"
 #include "sponge/sponge_list.h"
 
@@ -20,6 +21,7 @@ bool startRecordingScene(RecordingScene& scene)
 void drawRecordedFrame(RecordingScene& scene, long frame, int fps)
 {
     const double seconds = double(frame) / double(fps);
-    drawFrame(scene.spongeList, scene.scroller, [seconds] { return seconds; });
+    const long steps = frame == 0 ? 1 : stepsByFrame(frame, fps) - stepsByFrame(frame - 1, fps);
+    drawFrame(scene.spongeList, scene.scroller, [seconds] { return seconds; }, steps);
     glFinish();
 }

@@ -16,7 +16,8 @@ struct RecordingScene {
 bool startRecordingScene(RecordingScene& scene);
 
 // Draws the demo's frame `frame` as it would be at a steady `fps`: all three
-// clock readings at frame / fps seconds, and the scroller one step further,
-// so frame 0 is the demo's first frame. Frames are drawn in order, every one.
+// clock readings at frame / fps seconds, and the scroller as many steps on as
+// keep it at 60 a second (one at 60), so frame 0 is the demo's first frame.
+// Frames are drawn in order, every one.
 // Returns once the frame is finished.
 void drawRecordedFrame(RecordingScene& scene, long frame, int fps);

@@ -109,7 +109,7 @@ Frame drawnFrame(double reading)
     glFeedbackBuffer(GLsizei(feedback.size()), GL_3D, feedback.data());
     glRenderMode(GL_FEEDBACK);
     Scroller scroller = makeScroller(""); // no text: only the markers come back
-    drawFrame(markers, scroller, [reading] { return reading; });
+    drawFrame(markers, scroller, [reading] { return reading; }, 1);
     const GLint used = glRenderMode(GL_RENDER);
     EXPECT_EQ(used, 16) << "four points, each a token and x, y, z";
 

@@ -40,7 +40,7 @@ struct Reference {
     Image frameAt(double reading)
     {
         Scroller scroller = makeScroller("");
-        drawFrame(spongeList, scroller, [reading] { return reading; });
+        drawFrame(spongeList, scroller, [reading] { return reading; }, 1);
         return readPixels();
     }
 

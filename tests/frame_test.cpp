@@ -38,7 +38,7 @@ TEST_F(FrameTest, SpongeStaysInsideTheScissorBoxAndTheTopRowsStayBlack)
 {
     const double times[] = {0.0, 0.7, 3.25, 11.0, 47.5};
     for (double t : times) {
-        drawFrame(spongeList, scroller, readings({t, t, t}));
+        drawFrame(spongeList, scroller, readings({t, t, t}), 1);
         const Image pixels = readPixels();
         EXPECT_GT(pixels.countGreen(0, 799, 48, 583), 5000) << "t = " << t;
         EXPECT_EQ(pixels.countGreen(0, 799, 584, 599), 0) << "t = " << t;
@@ -52,11 +52,11 @@ TEST_F(FrameTest, SpongeStaysInsideTheScissorBoxAndTheTopRowsStayBlack)
 
 TEST_F(FrameTest, DifferentReadingsTurnTheSponge)
 {
-    drawFrame(spongeList, scroller, readings({1.0, 1.0, 1.0}));
+    drawFrame(spongeList, scroller, readings({1.0, 1.0, 1.0}), 1);
     const Image first = readPixels();
-    drawFrame(spongeList, scroller, readings({1.0, 1.0, 1.0}));
+    drawFrame(spongeList, scroller, readings({1.0, 1.0, 1.0}), 1);
     const Image again = readPixels();
-    drawFrame(spongeList, scroller, readings({1.0, 1.0, 1.2}));
+    drawFrame(spongeList, scroller, readings({1.0, 1.0, 1.2}), 1);
     const Image turned = readPixels();
     EXPECT_EQ(first.rgb, again.rgb);
     EXPECT_NE(first.rgb, turned.rgb);
@@ -82,7 +82,7 @@ TEST_F(FrameTest, SpongeIsDrawnUnderTheCameraWithDepthAndScissorOn)
         }
         return 2.0;
     };
-    drawFrame(spongeList, scroller, clock);
+    drawFrame(spongeList, scroller, clock, 1);
 
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(seen.matrixMode, GL_MODELVIEW);
@@ -93,7 +93,7 @@ TEST_F(FrameTest, SpongeIsDrawnUnderTheCameraWithDepthAndScissorOn)
 
 TEST_F(FrameTest, FirstFrameLeavesTheStateTheScrollerAndNextFrameRelyOn)
 {
-    drawFrame(spongeList, scroller, readings({0.01, 0.02, 0.03}));
+    drawFrame(spongeList, scroller, readings({0.01, 0.02, 0.03}), 1);
 
     GLint matrixMode = 0, stackDepth = 0, depthFunc = 0, cullFace = 0, frontFace = 0;
     GLint polygonMode[2] = {}, scissorBox[4] = {};
@@ -154,7 +154,7 @@ TEST_F(FrameTest, FirstFrameLeavesTheStateTheScrollerAndNextFrameRelyOn)
 TEST_F(FrameTest, ScrollerIsGreenFromTheFirstFrame)
 {
     scroller.offset = -40.0f;
-    drawFrame(spongeList, scroller, readings({0.5, 0.5, 0.5}));
+    drawFrame(spongeList, scroller, readings({0.5, 0.5, 0.5}), 1);
     const Image pixels = readPixels();
 
     int lit = 0;
@@ -173,7 +173,7 @@ TEST_F(FrameTest, TextShowsWhollyInTheBottomStripBelowRow44)
     for (int frame = 1; frame < 100; ++frame)
         stepScroller(scroller);
     Scroller alone = scroller;
-    drawFrame(spongeList, scroller, readings({10.0, 10.0, 10.0}));
+    drawFrame(spongeList, scroller, readings({10.0, 10.0, 10.0}), 1);
     const Image frame = readPixels();
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 
@@ -197,7 +197,7 @@ TEST_F(FrameTest, TextShowsWhollyInTheBottomStripBelowRow44)
 // the sponge's box move together into the 4:3 region.
 TEST_F(FrameTest, FittingThePictureSetsTheViewAndTheSpongesBoxTogether)
 {
-    drawFrame(spongeList, scroller, readings({5.0, 5.0, 5.0}));
+    drawFrame(spongeList, scroller, readings({5.0, 5.0, 5.0}), 1);
     const Image unfitted = readPixels();
 
     const struct {
@@ -220,7 +220,7 @@ TEST_F(FrameTest, FittingThePictureSetsTheViewAndTheSpongesBoxTogether)
 
     // back at 800 × 600 after the others
     scroller = makeScroller(scrollerMessage);
-    drawFrame(spongeList, scroller, readings({5.0, 5.0, 5.0}));
+    drawFrame(spongeList, scroller, readings({5.0, 5.0, 5.0}), 1);
     EXPECT_EQ(readPixels().rgb, unfitted.rgb);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -66,6 +66,7 @@ TEST(CommandLineTest, HelpIsAnOptionOnlyBeforeTheDoubleDash)
 {
     EXPECT_TRUE(parse({"--seconds", "2", "--help", "out.mp4"}).helpWanted);
     EXPECT_TRUE(parse({"-h"}).helpWanted);
+    EXPECT_TRUE(parse({"--version"}).versionWanted);
     EXPECT_FALSE(parse({"--", "--help"}).helpWanted);
 }
 

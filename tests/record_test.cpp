@@ -3,6 +3,7 @@
 #include "app/message.h"
 #include "harness.h"
 #include "offscreen_pixels.h"
+#include "scroller/pace.h"
 #include "sound_match.h"
 #include "sponge/cube.h"
 #include "sponge/sponge_list.h"
@@ -174,11 +175,10 @@ struct RecordTest : ::testing::Test {
 };
 
 // The demo's start-up in the test's own context, and frame k drawn as the
-// demo draws it at a steady rate: the clock at k / fps for all three readings.
+// demo draws it at a steady rate: the clock at k / fps for all three
+// readings, and the scroller as far on as the steps the frame has taken.
 struct DemoFrames {
     GLuint spongeList = 0;
-    Scroller scroller = makeScroller(scrollerMessage);
-    long drawn = 0;
 
     bool start()
     {
@@ -192,10 +192,11 @@ struct DemoFrames {
 
     Image frame(long k, int fps)
     {
-        for (; drawn <= k; ++drawn) {
-            const double reading = double(drawn) / double(fps);
-            drawFrame(spongeList, scroller, [reading] { return reading; });
-        }
+        Scroller scroller = makeScroller(scrollerMessage);
+        advanceScroller(scroller, stepsByFrame(k, fps) - 1);
+        endPassIfBandEmpty(scroller);
+        const double reading = double(k) / double(fps);
+        drawFrame(spongeList, scroller, [reading] { return reading; }, 1);
         return readPixels();
     }
 };
@@ -205,9 +206,9 @@ struct DemoFrames {
 
 TEST_F(RecordTest, PngFramesEqualTheFrameFunctionsOwnPixels)
 {
-    // 2.5 s at 30 fps is frame 75: the scroller has stepped 76 times and shows
-    // its first letters; 0.2 s keeps six frames
-    const Result result = record({"--fps", "30", "--start", "2.5", "--seconds", "0.2", "frame-%06d.png"});
+    // 1.5 s at 30 fps is frame 45: the scroller has taken 91 steps, two a
+    // frame, and shows its first letters; 0.2 s keeps six frames
+    const Result result = record({"--fps", "30", "--start", "1.5", "--seconds", "0.2", "frame-%06d.png"});
     ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
     const std::set<std::string> expected = {"frame-000000.png", "frame-000001.png", "frame-000002.png",
                                             "frame-000003.png", "frame-000004.png", "frame-000005.png"};
@@ -217,7 +218,7 @@ TEST_F(RecordTest, PngFramesEqualTheFrameFunctionsOwnPixels)
     ASSERT_TRUE(demo.start());
     std::string previous;
     for (long kept = 0; kept < 6; ++kept) {
-        const Image own = demo.frame(75 + kept, 30);
+        const Image own = demo.frame(45 + kept, 30);
         ASSERT_GT(own.countGreen(0, 799, 0, 47), 0) << "the scroller shows nothing in frame " << kept;
         const std::string recorded = decodeImage(work + "/frame-00000" + std::to_string(kept) + ".png");
         ASSERT_EQ(recorded.size(), own.rgb.size()) << "frame " << kept;

@@ -1,0 +1,189 @@
+// The demo's command line, read and checked.
+#include "app/options.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// A whole number with nothing after it, within [lowest, highest]; decimal, or
+// hexadecimal after 0x where `hexadecimal` allows it.
+bool readNumber(const std::string& text, unsigned long lowest, unsigned long highest, bool hexadecimal,
+                unsigned long& value)
+{
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return false;
+    const bool hex = hexadecimal && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long read = std::strtoul(text.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
+    if (errno != 0 || *end != '\0' || read < lowest || read > highest)
+        return false;
+    value = read;
+    return true;
+}
+
+// An X window id or a Windows handle: never 0.
+bool readWindowId(const std::string& text, unsigned long& id)
+{
+    return readNumber(text, 1, ~0UL, true, id);
+}
+
+// "WIDTHxHEIGHT", each from 1 to 16384: more than any screen has.
+bool readSize(const std::string& text, unsigned& width, unsigned& height)
+{
+    const std::size_t x = text.find('x');
+    unsigned long w = 0, h = 0;
+    if (x == std::string::npos || !readNumber(text.substr(0, x), 1, 16384, false, w) ||
+        !readNumber(text.substr(x + 1), 1, 16384, false, h))
+        return false;
+    width = unsigned(w);
+    height = unsigned(h);
+    return true;
+}
+
+// What the words of a command line ask for, before they are checked against each other.
+struct Asked {
+    bool desktop = false;
+    bool window = false;
+    bool mute = false;
+    bool sound = false;
+    int hosts = 0; // --root and --window-id given
+};
+
+// Reads one word, and the value after it where the option takes one. Empty, or what is wrong.
+std::string readWord(const std::vector<std::string>& arguments, std::size_t& index, const char* screensaverWindow,
+                     Asked& asked, DemoCommandLine& line)
+{
+    DemoOptions& options = line.options;
+    const std::string& word = arguments[index];
+    if (word == "--help" || word == "-h")
+        line.helpWanted = true;
+    else if (word == "--version")
+        line.versionWanted = true;
+    else if (word == "--mute")
+        asked.mute = true;
+    else if (word == "--sound")
+        asked.sound = true;
+    else if (word == "--desktop")
+        asked.desktop = true;
+    else if (word == "--window" || word.rfind("--window=", 0) == 0) {
+        asked.window = true;
+        if (word != "--window" && !readSize(word.substr(9), options.width, options.height))
+            return "--window= takes a size such as 1024x768, each side from 1 to 16384: '" + word + "'";
+    } else if (word == "--root" || word == "-root") {
+        ++asked.hosts;
+        if (!screensaverWindow)
+            return word + " draws into the window that XSCREENSAVER_WINDOW names, and it is not set";
+        if (!readWindowId(screensaverWindow, options.hostWindow))
+            return std::string("XSCREENSAVER_WINDOW must be a window id, decimal or 0x hexadecimal: '") +
+                   screensaverWindow + "'";
+    } else if (word == "--window-id" || word.rfind("--window-id=", 0) == 0) {
+        ++asked.hosts;
+        std::string id = word.size() > 11 ? word.substr(12) : "";
+        if (word == "--window-id" && index + 1 < arguments.size())
+            id = arguments[++index];
+        if (!readWindowId(id, options.hostWindow))
+            return "--window-id takes a window id, decimal or 0x hexadecimal: '" + id + "'";
+    } else if (!word.empty() && word[0] == '-')
+        return "unknown option '" + word + "'";
+    else
+        return "'" + word + "' is not an option; lattice_spin takes no other arguments";
+    return "";
+}
+
+// The stage and the sound that the options, read together, ask for.
+std::string settle(const Asked& asked, DemoOptions& options)
+{
+    if (asked.hosts > 1)
+        return "one window to draw into: --root or --window-id, once";
+    if (asked.hosts == 1 && (asked.desktop || asked.window))
+        return "--root and --window-id draw into a window they are given; --desktop and --window open one";
+    options.fullscreenKind = asked.desktop ? Stage::desktop : Stage::fullscreen;
+    options.stage = asked.hosts ? Stage::hosted : asked.window ? Stage::window : options.fullscreenKind;
+    // a screensaver that played music whenever the screen blanked would surprise people
+    options.sound = asked.hosts ? asked.sound : !asked.mute;
+    return "";
+}
+
+// "/p:1234" and "/P" alike: the letter after the slash, lower case, and what follows a colon.
+bool readSwitch(const std::string& word, char& letter, std::string& attached)
+{
+    if (word.size() < 2 || (word[0] != '/' && word[0] != '-'))
+        return false;
+    letter = char(std::tolower(static_cast<unsigned char>(word[1])));
+    if (word.size() > 2 && word[2] != ':')
+        return false;
+    attached = word.size() > 3 ? word.substr(3) : "";
+    return true;
+}
+
+} // namespace
+
+DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments, const char* screensaverWindow)
+{
+    DemoCommandLine line;
+    Asked asked;
+    for (std::size_t index = 0; index < arguments.size() && line.error.empty(); ++index)
+        line.error = readWord(arguments, index, screensaverWindow, asked, line);
+    if (line.error.empty())
+        line.error = settle(asked, line.options);
+    return line;
+}
+
+DemoCommandLine parseScreensaverCommandLine(const std::vector<std::string>& arguments)
+{
+    DemoCommandLine line;
+    DemoOptions& options = line.options;
+    options.sound = false;
+    char letter = 'c';
+    std::string handle;
+    if (!arguments.empty() && !readSwitch(arguments[0], letter, handle)) {
+        line.error = "unknown screensaver argument '" + arguments[0] + "'";
+        return line;
+    }
+    if (handle.empty() && arguments.size() > 1)
+        handle = arguments[1];
+    if (letter == 's') {
+        options.stage = Stage::desktop;
+        options.endsOnInput = true;
+    } else if (letter == 'p') {
+        options.stage = Stage::hosted;
+        if (!readWindowId(handle, options.hostWindow))
+            line.error = "/p takes the handle of the window to draw into: '" + handle + "'";
+    } else if (letter == 'c') {
+        options.nothingToSet = true;
+    } else {
+        line.error = "unknown screensaver argument '" + arguments[0] + "'";
+    }
+    return line;
+}
+
+std::string demoUsage()
+{
+    return "usage: lattice_spin [--desktop] [--window[=WIDTHxHEIGHT]] [--mute]\n"
+           "       lattice_spin --root | --window-id ID [--sound]\n"
+           "\n"
+           "Lattice_Spin: a sponge of 8000 cubes turning in green wireframe, seen from\n"
+           "inside, a message waving along the bottom, and a chiptune.\n"
+           "\n"
+           "  --desktop        fullscreen at the desktop's own size, leaving the\n"
+           "                   screen's mode as it is\n"
+           "  --window[=WxH]   a window of its own, 800x600 unless a size is given\n"
+           "  --mute           no soundtrack\n"
+           "  --root, -root    as a screensaver, draw into the window that\n"
+           "                   XSCREENSAVER_WINDOW names\n"
+           "  --window-id ID   as a screensaver, draw into the window ID (decimal or\n"
+           "                   0x hexadecimal)\n"
+           "  --sound          play the soundtrack as a screensaver too\n"
+           "  --help           this text\n"
+           "  --version        the version\n"
+           "\n"
+           "By default it opens fullscreen at 800x600, letterboxed where the screen has\n"
+           "no such mode. Escape ends it; F11 or Alt+Enter switch between fullscreen\n"
+           "(the desktop's own mode with --desktop) and a window. The soundtrack is\n"
+           "anthem.ogg in the working folder. As a screensaver it is silent unless\n"
+           "--sound is given, and ends when its window goes or on SIGTERM.\n"
+           "Exit status: 0 done, 2 bad command line or no such window.\n";
+}
