@@ -26,6 +26,19 @@ void createWindow(sf::Window& window, sf::VideoMode mode, bool fullscreen)
 #endif
 }
 
+// A window of its own stands in the middle of the desktop: not every
+// version of the window library puts it there.
+void centreOnDesktop(sf::Window& window, unsigned width, unsigned height)
+{
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+#if LATTICE_SFML_HAS_EVENT_VARIANTS
+    const sf::Vector2u size = desktop.size;
+#else
+    const sf::Vector2u size(desktop.width, desktop.height);
+#endif
+    window.setPosition({(int(size.x) - int(width)) / 2, (int(size.y) - int(height)) / 2});
+}
+
 sf::VideoMode videoMode(unsigned width, unsigned height)
 {
 #if LATTICE_SFML_HAS_EVENT_VARIANTS
@@ -160,8 +173,10 @@ void reopenWindow(sf::Window& window, Stage stage, const DemoOptions& options)
 {
     if (stage == Stage::desktop)
         createDesktopWindow(window);
-    else if (stage == Stage::window)
+    else if (stage == Stage::window) {
         createWindow(window, videoMode(options.width, options.height), false);
+        centreOnDesktop(window, options.width, options.height);
+    }
     else
         createWindow(window, videoMode(800, 600), true);
     window.setVerticalSyncEnabled(true);

@@ -70,7 +70,7 @@ DemoLaunch launchIn(const std::string& folder, const VirtualScreen& screen)
     const std::filesystem::path soundtrack = std::filesystem::path(DEMO_BINARY).parent_path() / "anthem.ogg";
     std::error_code ignored;
     std::filesystem::copy_file(soundtrack, std::filesystem::path(folder) / "anthem.ogg", ignored);
-    return {DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}};
+    return {DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}, {}};
 }
 
 void measure(Display* x, const DemoLaunch& launch)

@@ -10,7 +10,7 @@ int scrollerSteps(ScrollerPace& pace, double now)
     double interval = now - pace.lastFrame;
     pace.lastFrame = now;
     const double usual = pace.meanInterval > 0.0 ? pace.meanInterval : 1.0 / 60.0;
-    if (interval > 0.25 || interval < 0.0)
+    if (interval > 1.0 || interval < 0.0)
         interval = usual;
     // smoothed over some sixteen frames, so the display's rhythm shows through the jitter
     pace.meanInterval = pace.meanInterval > 0.0 ? pace.meanInterval + (interval - pace.meanInterval) / 16.0 : interval;

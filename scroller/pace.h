@@ -14,9 +14,9 @@ struct ScrollerPace {
 // gets exactly one a frame, whatever the jitter: the demo's own rate. Faster
 // displays get at most one a frame, spread evenly, 60 a second on average.
 // Slower frames get as many as the time since the last frame calls for, so the
-// message keeps its pace on a slow renderer. A gap of over a quarter of a
-// second is a stall, not a frame: it counts as one frame at the usual rate, so
-// the message resumes where it was instead of racing to catch up.
+// message keeps its pace on a slow renderer, down to a frame a second. A gap
+// of over a second is a stall, not a frame: it counts as one frame at the
+// usual rate, so the message resumes where it was instead of racing to catch up.
 int scrollerSteps(ScrollerPace& pace, double now);
 
 // The steps taken up to and including frame `frame` (0 for the first) of a

@@ -48,6 +48,10 @@ struct DemoTest : ::testing::Test {
         removeFolder(folder);
     }
 
+    // Arguments and variables for the next launch.
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+
     // Starts the demo in the scratch folder, which holds no soundtrack unless
     // the test put one there, playing into the null audio device, and waits for its window.
     Window launch()
@@ -55,12 +59,18 @@ struct DemoTest : ::testing::Test {
         return launchWithAudio(writeSilentAudioConfig(folder));
     }
 
+    // Starts the demo as launch() does, without waiting for a window.
+    void start(std::optional<std::string> audioConfig, std::optional<std::string> soundServer = {})
+    {
+        demo = startDemo({binary, folder, screen.display, audioConfig, launcher, soundServer, arguments, environment});
+    }
+
     // The same with the OpenAL Soft configuration and the sound server given;
     // with neither, the sound library looks for a real device, and on a machine
     // without one finds none.
     Window launchWithAudio(std::optional<std::string> audioConfig, std::optional<std::string> soundServer = {})
     {
-        demo = startDemo({binary, folder, screen.display, audioConfig, launcher, soundServer, {}});
+        start(audioConfig, soundServer);
         const std::optional<Window> window = waitForWindow(x, "Lattice_Spin", patience);
         if (!window)
             ADD_FAILURE() << "no window; the demo said: " << readFile(folder + "/stderr.txt");
@@ -85,6 +95,76 @@ struct DemoTest : ::testing::Test {
             return None;
         }
         return window;
+    }
+
+    // Green within three pixels of each of the box's four edges: the sponge,
+    // seen from inside, fills every frame's box with its lines.
+    static bool spongeFills(const Image& shown, const ScreenBox& box)
+    {
+        const int near = 3;
+        return shown.countGreen(box.x, box.x + near - 1, box.y, box.top()) > 0 &&
+               shown.countGreen(box.right() - near + 1, box.right(), box.y, box.top()) > 0 &&
+               shown.countGreen(box.x, box.right(), box.y, box.y + near - 1) > 0 &&
+               shown.countGreen(box.x, box.right(), box.top() - near + 1, box.top()) > 0;
+    }
+
+    // Pixels that are not black inside the area.
+    static int litIn(const Image& shown, const ScreenBox& area)
+    {
+        int lit = 0;
+        for (int row = area.y; row <= area.top(); ++row)
+            for (int col = area.x; col <= area.right(); ++col)
+                lit += !shown.isBlack(col, row);
+        return lit;
+    }
+
+    static int litOutside(const Image& shown, const ScreenBox& area)
+    {
+        return litIn(shown, {0, 0, shown.width, shown.height}) - litIn(shown, area);
+    }
+
+    // The picture and the sponge's box of a window, each given in the window
+    // from its bottom left, in screen coordinates from the screen's bottom left.
+    std::pair<ScreenBox, ScreenBox> onScreen(Window window, const ScreenBox& picture, const ScreenBox& box)
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(x, window, &attributes);
+        int left = 0, top = 0;
+        Window child;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+        const int bottom = screenHeight - top - attributes.height;
+        return {picture.movedBy(left, bottom), box.movedBy(left, bottom)};
+    }
+
+    // Waits until the window is `width` × `height` and shows the picture
+    // composed in it: the sponge filling its box, black bars, a black band
+    // above, and the text in the strip below with nothing above it. The
+    // picture and its box are given in the window from its bottom left.
+    void expectComposed(Window window, int width, int height, const ScreenBox& inPicture, const ScreenBox& inBox)
+    {
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return XGetWindowAttributes(x, window, &attributes) && attributes.width == width &&
+                       attributes.height == height;
+            },
+            patience))
+            << "the window is " << attributes.width << " x " << attributes.height;
+        // Frames drawn before the demo has seen a resize still show the size
+        // before, and a window may still be on its way to where it goes.
+        const auto composedNow = [&](const Image& shown) {
+            const auto [picture, box] = onScreen(window, inPicture, inBox);
+            return spongeFills(shown, box) && textFitsThePicture(shown, picture, box.y - picture.y);
+        };
+        ASSERT_TRUE(waitUntil([&] { return composedNow(grabScreen(x)); }, patience)) << "never composed";
+        const Image shown = grabScreen(x);
+        const auto [picture, box] = onScreen(window, inPicture, inBox);
+        const ScreenBox topBand{picture.x, box.top() + 1, picture.width, picture.top() - box.top()};
+        EXPECT_TRUE(spongeFills(shown, box));
+        EXPECT_TRUE(textFitsThePicture(shown, picture, box.y - picture.y))
+            << "the text's highest row: " << shown.highestGreenRow(picture.y, box.y - 1) - picture.y;
+        EXPECT_EQ(litOutside(shown, picture), 0) << "the bars, and the screen around the window";
+        EXPECT_EQ(litIn(shown, topBand), 0) << "the top band";
     }
 
     // True once the sponge shows inside its box; on a smaller screen, inside as much of it as the screen holds.

@@ -3,6 +3,7 @@
 #include "demo_fixture.h"
 
 #include "app/demo.h"
+#include "app/message.h"
 #include "offscreen_pixels.h"
 #include "sponge/sponge_list.h"
 
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -23,7 +25,7 @@ namespace {
 // The clock turns the sponge at its rates
 
 // The demo's frame function in an offscreen context of the test's own, to
-// find the clock reading a screenshot was drawn at.
+// find the clock reading a screenshot was drawn at, and the scroller's steps.
 struct Reference {
     GLuint spongeList = 0;
 
@@ -97,6 +99,36 @@ struct Reference {
         closest(best, 0.0005, 0.00002);
         return best;
     }
+
+    // How many steps the scroller had taken when the screenshot was drawn, from
+    // `from` to `to`: its strip, rows 0 to 47, is the scroller's own at that
+    // many steps, pixel for pixel. -1 if none is.
+    long stepsShown(const Image& shown, long from, long to)
+    {
+        Scroller scroller = makeScroller(scrollerMessage);
+        for (long steps = 1; steps <= to; ++steps) {
+            advanceScroller(scroller, 1);
+            if (steps >= from && stripMatches(shown, scroller))
+                return steps;
+            endPassIfBandEmpty(scroller);
+        }
+        return -1;
+    }
+
+    bool stripMatches(const Image& shown, const Scroller& scroller)
+    {
+        // the state the frame draws the scroller in
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glColor3f(0.0f, 1.0f, 0.0f);
+        drawScroller(scroller);
+        glEnable(GL_DEPTH_TEST);
+        const Image drawn = readPixels();
+        const std::size_t stripBytes = std::size_t(3) * 800 * 48;
+        return std::equal(drawn.rgb.begin(), drawn.rgb.begin() + stripBytes, shown.rgb.begin());
+    }
 };
 
 struct ClockTest : DemoTest {
@@ -113,14 +145,18 @@ struct ClockTest : DemoTest {
 // A screenshot is the frame function's own picture at some reading of the
 // demo's clock, and one taken later is its picture at a reading later by the
 // time that passed: the clock runs in seconds from start-up, and the sponge
-// turns at 30, 50 and 40 degrees a second.
-TEST_F(ClockTest, TurnsTheSpongeAtItsRates)
+// turns at 30, 50 and 40 degrees a second. Between the two the scroller takes
+// 60 steps a second of that clock, though software GL draws a third as many
+// frames.
+TEST_F(ClockTest, TurnsTheSpongeAndMovesTheMessageAtTheirRates)
 {
     Reference reference;
     ASSERT_TRUE(reference.start());
     const double launched = now();
     ASSERT_NE(launchShowingSponge(), Window(None));
     const double spongeSeen = now();
+    // the message's first word, which tells its place
+    ASSERT_TRUE(waitUntil([&] { return grabScreen(x).countGreen(0, 799, 0, 47) > 100; }, patience));
 
     // the clock starts after the launch, and before the first frame shows the
     // sponge; a frame shows about a frame's time after its reading
@@ -132,8 +168,10 @@ TEST_F(ClockTest, TurnsTheSpongeAtItsRates)
     const double firstReading =
         reference.bestReading(first, firstGrab - spongeSeen - firstLag, firstGrabbed - launched, firstMismatch);
 
+    const double counting = now();
     for (int frame = 0; frame < 30; ++frame)
         ASSERT_NO_FATAL_FAILURE(expectStillDrawing());
+    const double framesASecond = 30.0 / secondsSince(counting);
     const double secondLag = timeBetweenTwoNewFrames();
     const double secondGrab = now();
     const Image second = grabScreen(x);
@@ -154,6 +192,17 @@ TEST_F(ClockTest, TurnsTheSpongeAtItsRates)
     EXPECT_LT(firstMismatch, green / 20);
     EXPECT_LT(secondMismatch, green / 20);
     EXPECT_NEAR(secondReading - firstReading, secondGrab - firstGrab, margin);
+
+    // the scroller's steps: at most 70 a second, or the search gives up
+    const long firstSteps = reference.stepsShown(first, 1, long(70.0 * firstReading) + 60);
+    ASSERT_GT(firstSteps, 0) << "no step count draws the first screenshot's strip";
+    const long secondSteps =
+        reference.stepsShown(second, firstSteps, firstSteps + long(70.0 * (secondReading - firstReading)) + 60);
+    ASSERT_GT(secondSteps, 0) << "no step count draws the second screenshot's strip";
+    const double pace = double(secondSteps - firstSteps) / (secondReading - firstReading);
+    std::cout << "scroller: " << firstSteps << " and " << secondSteps << " steps, " << pace
+              << " a second, at some " << framesASecond << " frames a second\n";
+    EXPECT_NEAR(pace, 60.0, 6.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -180,7 +229,7 @@ TEST_F(DemoTest, WithNoDisplayItEndsAtOnceWithStatusZero)
     const std::optional<std::string> displays[] = {std::nullopt, std::string(":4242")};
     for (const auto& display : displays) {
         SCOPED_TRACE(display.value_or("DISPLAY unset"));
-        demo = startDemo({DEMO_BINARY, folder, display, writeSilentAudioConfig(folder), {}, {}, {}});
+        demo = startDemo({DEMO_BINARY, folder, display, writeSilentAudioConfig(folder), {}, {}, {}, {}});
         expectExitsWithZero();
     }
 }
@@ -231,7 +280,7 @@ TEST_F(DemoTest, ClosedStandardStreamsChangeNothing)
     };
     for (const auto& closing : launches) {
         SCOPED_TRACE(closing.name);
-        demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}}, closing.closed);
+        demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}, {}}, closing.closed);
         ASSERT_NE(waitForSponge(waitForWindow(x, "Lattice_Spin", patience).value_or(None)), Window(None));
         tapKey(x, XK_Escape);
         expectExitsWithZero();
@@ -258,7 +307,7 @@ TEST(Leftovers, ATestKilledOutrightLeavesNoScreenOrDemoBehind)
         try {
             const VirtualScreen screen = startVirtualScreen();
             const pid_t demo =
-                startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}});
+                startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}, {}});
             const std::string line =
                 std::to_string(screen.pid) + " " + std::to_string(demo) + " " + screen.display + "\n";
             if (write(report[1], line.data(), line.size()) != ssize_t(line.size()))

@@ -4,6 +4,7 @@
 #include "tools/anthem/vorbis_file.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -105,32 +106,6 @@ TEST_F(DemoTest, AStormOfEventsIsHandledToTheLast)
 // ---------------------------------------------------------------------------
 // The picture letterboxed into a window the screen's own size, and after a resize
 
-// Green within three pixels of each of the box's four edges: the sponge, seen
-// from inside, fills every frame's box with its lines.
-bool spongeFills(const Image& shown, const ScreenBox& box)
-{
-    const int near = 3;
-    return shown.countGreen(box.x, box.x + near - 1, box.y, box.top()) > 0 &&
-           shown.countGreen(box.right() - near + 1, box.right(), box.y, box.top()) > 0 &&
-           shown.countGreen(box.x, box.right(), box.y, box.y + near - 1) > 0 &&
-           shown.countGreen(box.x, box.right(), box.top() - near + 1, box.top()) > 0;
-}
-
-// Pixels that are not black inside the area.
-int litIn(const Image& shown, const ScreenBox& area)
-{
-    int lit = 0;
-    for (int row = area.y; row <= area.top(); ++row)
-        for (int col = area.x; col <= area.right(); ++col)
-            lit += !shown.isBlack(col, row);
-    return lit;
-}
-
-int litOutside(const Image& shown, const ScreenBox& area)
-{
-    return litIn(shown, {0, 0, shown.width, shown.height}) - litIn(shown, area);
-}
-
 // A screen of 1920 × 1080 has no 800 × 600 mode: the window takes the whole screen.
 struct WideScreenTest : DemoTest {
     WideScreenTest()
@@ -138,49 +113,122 @@ struct WideScreenTest : DemoTest {
         screenWidth = 1920;
         screenHeight = 1080;
     }
-
-    // The window's picture and box, given in the window from its bottom left,
-    // keep their composition: the sponge fills its box, black bars, a black
-    // band above, and the text in the strip below with nothing above it.
-    void expectComposed(Window window, unsigned width, unsigned height, const ScreenBox& inPicture,
-                        const ScreenBox& inBox)
-    {
-        XWindowAttributes attributes{};
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                return XGetWindowAttributes(x, window, &attributes) && attributes.width == int(width) &&
-                       attributes.height == int(height);
-            },
-            patience))
-            << "the window is " << attributes.width << " x " << attributes.height;
-        const int bottom = screenHeight - attributes.y - attributes.height;
-        const ScreenBox picture = inPicture.movedBy(attributes.x, bottom);
-        const ScreenBox box = inBox.movedBy(attributes.x, bottom);
-        const ScreenBox topBand{picture.x, box.top() + 1, picture.width, picture.top() - box.top()};
-
-        // frames drawn before the demo has seen a resize still show the size before
-        const auto composed = [&](const Image& shown) {
-            return spongeFills(shown, box) && textFitsThePicture(shown, picture, box.y - picture.y);
-        };
-        ASSERT_TRUE(waitUntil([&] { return composed(grabScreen(x)); }, patience)) << "never composed";
-        const Image shown = grabScreen(x);
-        EXPECT_TRUE(composed(shown));
-        EXPECT_EQ(litOutside(shown, picture), 0) << "the bars";
-        EXPECT_EQ(litIn(shown, topBand), 0) << "the top band";
-    }
 };
+
+// The picture as it fills a 1920 × 1080 screen: 16:9 at scale 1.8, bars of
+// 240 columns; the box's rows 86.4 and 1051.2 round to 86 and 1051.
+const ScreenBox widePicture{240, 0, 1440, 1080};
+const ScreenBox wideBox{240, 86, 1440, 965};
+// and an 800 × 600 window's
+const ScreenBox windowPicture{0, 0, 800, 600};
+const ScreenBox windowBox{0, 48, 800, 536};
 
 TEST_F(WideScreenTest, ThePictureIsLetterboxedAndFollowsAResize)
 {
     const Window window = launch();
     ASSERT_NE(window, Window(None));
-    // 16:9 at scale 1.8: bars of 240 columns; the box's rows 86.4 and 1051.2 round to 86 and 1051
-    expectComposed(window, 1920, 1080, {240, 0, 1440, 1080}, {240, 86, 1440, 965});
+    expectComposed(window, 1920, 1080, widePicture, wideBox);
     // taller than 4:3: bars above and below
     resizeWindow(x, window, 600, 800);
     expectComposed(window, 600, 800, {0, 175, 600, 450}, {0, 211, 600, 402});
     tapKey(x, XK_Escape);
     expectExitsWithZero();
+}
+
+// True when the pointer, wherever it stands, shows as more than blank pixels.
+bool cursorShows(Display* x)
+{
+    int eventBase = 0, errorBase = 0;
+    if (!XFixesQueryExtension(x, &eventBase, &errorBase))
+        return false;
+    XFixesCursorImage* cursor = XFixesGetCursorImage(x);
+    if (!cursor)
+        return false;
+    bool shows = false;
+    for (int i = 0; i < cursor->width * cursor->height; ++i)
+        shows = shows || (cursor->pixels[i] >> 24) != 0; // alpha
+    XFree(cursor);
+    return shows;
+}
+
+// F11 from fullscreen gives an 800 × 600 window in the middle of the screen,
+// with the cursor; Alt+Enter gives fullscreen again, without it. The picture
+// is whole in each: the sponge's display list lives on in every new context.
+TEST_F(WideScreenTest, FullscreenAndAWindowTakeTurns)
+{
+    Window window = launchShowingSponge();
+    ASSERT_NE(window, Window(None));
+    expectComposed(window, 1920, 1080, widePicture, wideBox);
+    EXPECT_FALSE(cursorShows(x)) << "in fullscreen";
+
+    tapKey(x, XK_F11);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<Window> now = waitForWindow(x, "Lattice_Spin", 0.0);
+            XWindowAttributes attributes{};
+            return now && XGetWindowAttributes(x, *now, &attributes) && attributes.width == 800 &&
+                   (window = *now, true);
+        },
+        patience))
+        << "no 800 x 600 window after F11";
+    expectComposed(window, 800, 600, windowPicture, windowBox);
+    EXPECT_EQ(onScreen(window, windowPicture, windowBox).first.x, 560) << "not in the middle";
+    EXPECT_TRUE(cursorShows(x)) << "in a window";
+
+    pressKey(x, XK_Alt_L);
+    tapKey(x, XK_Return);
+    releaseKey(x, XK_Alt_L);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<Window> now = waitForWindow(x, "Lattice_Spin", 0.0);
+            XWindowAttributes attributes{};
+            return now && XGetWindowAttributes(x, *now, &attributes) && attributes.width == 1920 &&
+                   (window = *now, true);
+        },
+        patience))
+        << "not fullscreen after Alt+Enter";
+    expectComposed(window, 1920, 1080, widePicture, wideBox);
+    EXPECT_FALSE(cursorShows(x)) << "in fullscreen again";
+
+    tapKey(x, XK_Escape);
+    expectExitsWithZero();
+}
+
+// A window of the size asked for, in the middle of the screen, letterboxed.
+TEST_F(WideScreenTest, AWindowOfAGivenSize)
+{
+    arguments = {"--window=640x360"};
+    const Window window = launch();
+    ASSERT_NE(window, Window(None));
+    // 16:9: the picture 480 wide, 80 columns in; the box's rows 28.8 and 350.4 round to 29 and 350
+    expectComposed(window, 640, 360, {80, 0, 480, 360}, {80, 29, 480, 321});
+    tapKey(x, XK_Escape);
+    expectExitsWithZero();
+}
+
+// The desktop's own size, with the screen's mode left as it is: on a 5:4
+// screen, bars of 32 rows above and below the picture.
+struct FiveByFourScreenTest : DemoTest {
+    FiveByFourScreenTest()
+    {
+        screenWidth = 1280;
+        screenHeight = 1024;
+    }
+};
+
+TEST_F(FiveByFourScreenTest, TheDesktopsOwnModeLetterboxed)
+{
+    arguments = {"--desktop"};
+    const Window window = launch();
+    ASSERT_NE(window, Window(None));
+    expectComposed(window, 1280, 1024, {0, 32, 1280, 960}, {0, 109, 1280, 857});
+    tapKey(x, XK_Escape);
+    expectExitsWithZero();
+    // the screen, asked afresh, is still the size it was
+    XWindowAttributes root{};
+    ASSERT_TRUE(XGetWindowAttributes(x, DefaultRootWindow(x), &root));
+    EXPECT_EQ(root.width, 1280);
+    EXPECT_EQ(root.height, 1024);
 }
 
 // ---------------------------------------------------------------------------

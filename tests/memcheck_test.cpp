@@ -68,7 +68,7 @@ TEST_F(DemoTest, NoBlockOfItsOwnIsDefinitelyLost)
     demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder),
                       {"valgrind", "--tool=memcheck", "--leak-check=full", "--show-leak-kinds=definite",
                        "--num-callers=40", "--log-file=" + log},
-                      {}, {}});
+                      {}, {}, {}});
     // under memcheck the software rasteriser is some fifty times slower
     ASSERT_TRUE(waitForWindow(x, "Lattice_Spin", 120.0).has_value()) << readFile(folder + "/stderr.txt");
     ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, 120.0));

@@ -118,6 +118,14 @@ TEST(SlowFramesTest, TakeThreeStepsAFrameAtTwentyFramesASecond)
         ASSERT_EQ(seen.steps[frame], 3) << "frame " << frame;
 }
 
+TEST(SlowFramesTest, KeepTheirPaceDownToAFrameASecond)
+{
+    for (double hertz : {4.0, 1.25}) {
+        const Frames seen = run({"Slow", hertz});
+        EXPECT_NEAR(double(total(seen.steps)), 60.0 * seen.seconds, 1.0) << hertz << " frames a second";
+    }
+}
+
 TEST(SlowFramesTest, UnevenFramesStillKeepSixtyASecond)
 {
     const Frames seen = run({"Hz20Jitter", 20.0, 0.015});

@@ -34,9 +34,15 @@ struct SoundtrackTest : DemoTest {
         stopSoundServer(server);
     }
 
+    // The demo playing to the test's sound server, once the sponge shows.
+    Window launchOnServer()
+    {
+        return waitForSponge(launchWithAudio(faithfulAudioConfig(), server.address));
+    }
+
     // OpenAL Soft plays to the server as it is, with nothing added: no dither,
     // no limiter, no headphone filters. Other audio libraries ignore this.
-    Window launchOnServer()
+    std::string faithfulAudioConfig()
     {
         const std::string config = folder + "/faithful-alsoft.conf";
         writeFile(config, "[general]\n"
@@ -47,7 +53,7 @@ struct SoundtrackTest : DemoTest {
                           "hrtf = false\n"
                           "dither = false\n"
                           "output-limiter = false\n");
-        return waitForSponge(launchWithAudio(config, server.address));
+        return config;
     }
 
     // Runs the demo until `seconds` have been recorded from its first sound on,

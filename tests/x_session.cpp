@@ -70,6 +70,7 @@ pid_t startDemo(const DemoLaunch& demo, const std::vector<int>& closed)
         // whole second, miniaudio's stream never starts)
         {"PULSE_LATENCY_MSEC", "500"},
     };
+    launch.environment.insert(launch.environment.end(), demo.environment.begin(), demo.environment.end());
     return startChild(launch);
 }
 

@@ -34,6 +34,7 @@ struct DemoLaunch {
     std::vector<std::string> prefix;        // such as a valgrind command line
     std::optional<std::string> soundServer; // PULSE_SERVER, or a server that never answers
     std::vector<std::string> arguments;     // after the binary
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment; // more to set, or unset
 };
 
 // Starts the demo with its standard input and output on /dev/null and its

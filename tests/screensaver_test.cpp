@@ -1,0 +1,103 @@
+// The demo as a screensaver on X11: drawn, silent, into a window another program made and names, until
+// that window goes or SIGTERM comes.
+#include "soundtrack_fixture.h"
+
+#include <signal.h>
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a screensaver framework gives the demo: a window of its own making, 640 × 480 at the top left of
+// the screen, shown, and the soundtrack beside the demo all the same.
+struct ScreensaverTest : SoundtrackTest {
+    Window given = None;
+
+    void SetUp() override
+    {
+        SoundtrackTest::SetUp();
+        fs::copy_file(ANTHEM_OGG, folder + "/anthem.ogg");
+        given = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 640, 480, 0, 0, BlackPixel(x, DefaultScreen(x)));
+        XMapWindow(x, given);
+        XSync(x, False);
+    }
+
+    // The top-level windows on show.
+    std::set<Window> shownWindows()
+    {
+        std::set<Window> shown;
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
+            return shown;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable)
+                shown.insert(children[i]);
+        }
+        if (children)
+            XFree(children);
+        return shown;
+    }
+
+    // Started the way xscreensaver starts its demos, playing to the test's sound server.
+    void startAsScreensaver()
+    {
+        arguments = {"-root"};
+        environment = {{"XSCREENSAVER_WINDOW", std::to_string(given)}};
+        start(faithfulAudioConfig(), server.address);
+    }
+};
+
+TEST_F(ScreensaverTest, DrawsSilentlyIntoTheWindowItIsGivenAndEndsWhenItGoes)
+{
+    const std::set<Window> before = shownWindows();
+    startAsScreensaver();
+    // 4:3 already: the picture fills the window
+    expectComposed(given, 640, 480, {0, 0, 640, 480}, {0, 38, 640, 429});
+    EXPECT_EQ(shownWindows(), before) << "the demo showed a window of its own";
+
+    // the picture follows the window's size: 16:9 puts bars left and right
+    resizeWindow(x, given, 640, 360);
+    expectComposed(given, 640, 360, {80, 0, 480, 360}, {80, 29, 480, 321});
+
+    EXPECT_FALSE(hasPlaybackStream(server)) << "a screensaver plays no music unless asked";
+    EXPECT_EQ(peakOf(recordedMono(recording)), 0.0f);
+
+    const double destroyed = now();
+    XDestroyWindow(x, given);
+    XSync(x, False);
+    expectExitsWithZero();
+    std::cout << "ended " << secondsSince(destroyed) << " s after its window went\n";
+}
+
+// How xscreensaver stops its demos.
+TEST_F(ScreensaverTest, EndsOnTerminateSignal)
+{
+    startAsScreensaver();
+    expectComposed(given, 640, 480, {0, 0, 640, 480}, {0, 38, 640, 429});
+    kill(demo, SIGTERM);
+    expectExitsWithZero();
+}
+
+TEST_F(ScreensaverTest, AWindowIdThatNamesNoWindowEndsItWithStatusTwo)
+{
+    const Window gone = given;
+    XDestroyWindow(x, gone);
+    XSync(x, False);
+    arguments = {"--window-id", std::to_string(gone)};
+    start(writeSilentAudioConfig(folder));
+    const std::optional<Ending> ending = waitForEnd(demo, patience);
+    demo = -1;
+    ASSERT_TRUE(ending.has_value()) << "still running";
+    EXPECT_TRUE(ending->exitedWith(2)) << "status " << ending->status << ", signal " << ending->signal;
+    EXPECT_NE(readFile(folder + "/stderr.txt").find("there is no window " ), std::string::npos)
+        << readFile(folder + "/stderr.txt");
+}
+
+} // namespace
