@@ -3,7 +3,8 @@
 # headless Chromium on SwiftShader: loading, the live picture, chosen moments
 # against the desktop's frames, the music on a sound server of the test's own,
 # silent pages, resizing and a minute's run. Chromium comes from Debian, its
-# driver from npm, pinned by tests/web/package-lock.json.
+# driver from npm, pinned by tests/web/package-lock.json. The tests build in
+# build-web-tests/, a Linux build of their own.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build-web.sh"
@@ -12,7 +13,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 command -v node >/dev/null || "$root/scripts/packages.sh" nodejs
 command -v npm >/dev/null || "$root/scripts/packages.sh" npm
 
-cmake -S "$root" -B "$root/build" -DLATTICE_WEB_BUILD="$root/build-web" >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target web_test
-cd "$root/build"
+build="$root/build-web-tests"
+cmake -S "$root" -B "$build" -DLATTICE_WEB_BUILD="$root/build-web" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target web_test
+cd "$build"
 ctest --output-on-failure -j 2 -L web

@@ -9,7 +9,8 @@
 # 2. The same built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # 3. and 4. SFML 2.6.2 and 3.0.2, each built once by scripts/sfml.sh and kept
 #    in the cache folder: unit, GL and whole-program tests.
-# 5. The Windows build under Wine.
+# 5. The browser build in headless Chromium.
+# 6. The Windows build under Wine.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 quick=false
@@ -56,6 +57,10 @@ for version in 2.6.2 3.0.2; do
   (cd "$root/build-sfml-$version" && ctest --output-on-failure -j 2)
   passed
 done
+
+pass "The browser build, in headless Chromium"
+"$root/scripts/test-web.sh"
+passed
 
 pass "Windows, under Wine"
 "$root/scripts/test-windows.sh"

@@ -417,10 +417,12 @@ struct WebSoundTest : WebTest {
 
     // Opens the page and lets it run, silent until a click; clicks, and
     // records `seconds` from the first sound on, and two before it. Checks the
-    // page made no sound before the click.
-    void clickAndRecord(double seconds, Samples& played)
+    // page made no sound before the click. A moment, such as "#t=5", freezes
+    // the picture.
+    void clickAndRecord(double seconds, Samples& played, const std::string& moment = "")
     {
-        const pid_t driver = startDriving({"open=" + address, "frames=10", "await=click", "click", "await=stop"});
+        const pid_t driver =
+            startDriving({"open=" + address + moment, "frames=10", "await=click", "click", "await=stop"});
         ASSERT_TRUE(waitForStep("frames=10")) << readFile(folder + "/driver-errors.txt").substr(0, 3000);
         EXPECT_EQ(peakOf(recordedMono(recording)), 0.0f) << "sound before the click";
         writeFile(folder + "/click", "");
@@ -484,8 +486,10 @@ TEST_F(WebSoundTest, TheSoundtrackLoops)
         bursts.insert(bursts.end(), burst.begin(), burst.end());
     }
     writeOggVorbis(site + "/anthem.ogg", bursts, bursts);
+    // A frozen picture leaves the processor to the music: a seam is measured
+    // to the frame, and on a machine busy drawing, gaps would shift it.
     Samples captured;
-    ASSERT_NO_FATAL_FAILURE(clickAndRecord(8.0, captured));
+    ASSERT_NO_FATAL_FAILURE(clickAndRecord(8.0, captured, "#t=5"));
     const float peak = peakOf(captured);
     ASSERT_GT(peak, 0.05f) << "nothing was heard";
     const std::vector<std::size_t> onsets = burstOnsets(captured, 0.1f * peak);
@@ -554,7 +558,8 @@ TEST_F(WebTest, TheLetterboxFollowsTheWindow)
     const struct {
         int width, height, ratio; // CSS pixels, and device pixels to one
     } views[] = {{1000, 500, 1}, {500, 700, 1}, {640, 480, 2}, {800, 600, 1}};
-    std::vector<std::string> steps = {"open=" + address, "click", "faded"};
+    // a moment with words in the strip, whatever the pace of the frames
+    std::vector<std::string> steps = {"open=" + address + "#t=12.5", "click", "faded"};
     for (std::size_t i = 0; i < std::size(views); ++i) {
         const std::string name = "view" + std::to_string(i);
         steps.push_back("view=" + std::to_string(views[i].width) + "," + std::to_string(views[i].height) + "," +

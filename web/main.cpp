@@ -23,6 +23,8 @@ struct WebDemo {
     WebRenderer renderer;
     Scroller scroller;
     ScrollerPace pace;
+    int drawnWidth = 0; // the drawing buffer's size at the last frame drawn
+    int drawnHeight = 0;
 };
 
 std::optional<double> momentArgument(int argc, char** argv)
@@ -58,9 +60,15 @@ void showFrame(void* state)
     int width = 0, height = 0;
     fitDrawingBufferToPage(width, height);
 
+    // A frozen moment is drawn again only when the canvas changes size: the
+    // page keeps showing the last frame drawn, and the processor rests.
     if (demo.moment) {
+        if (width == demo.drawnWidth && height == demo.drawnHeight)
+            return;
         const double seconds = *demo.moment;
         drawWebFrame(demo.renderer, width, height, cameraAngles([seconds] { return seconds; }), demo.scroller);
+        demo.drawnWidth = width;
+        demo.drawnHeight = height;
         return;
     }
 
