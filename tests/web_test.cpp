@@ -612,10 +612,11 @@ TEST_F(WebTest, TheLetterboxFollowsTheWindow)
 // A long run
 
 // A minute of the page running: frames keep coming in every ten seconds of
-// it, and the JavaScript heap, after a collection, ends where it began.
+// it, and the JavaScript heap, after a collection, ends where it stood once
+// the page had settled.
 TEST_F(WebTest, RunsAMinuteWithFramesComingAndAFlatHeap)
 {
-    const Report report = drive({"open=" + address, "frames=10", "heap=start", "run=60", "heap=end"});
+    const Report report = drive({"open=" + address, "frames=10", "run=10", "heap=settled", "run=50", "heap=end"});
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     const std::vector<std::string> counts = report.all("frames");
     ASSERT_EQ(counts.size(), 6u);
@@ -624,13 +625,14 @@ TEST_F(WebTest, RunsAMinuteWithFramesComingAndAFlatHeap)
         EXPECT_GT(std::stol(count), before) << "no frame in ten seconds";
         before = std::stol(count);
     }
-    const long start = std::stol(report.first("start.heap")), end = std::stol(report.first("end.heap"));
+    const long settled = std::stol(report.first("settled.heap")), end = std::stol(report.first("end.heap"));
     std::cout << before << " frames in a minute, " << double(before) / 60.0 << " a second; JavaScript heap "
-              << start << " bytes, then " << end << "\n";
-    // The frame loop allocates nothing in JavaScript that lives; what the
-    // browser keeps for itself (compiled code, the console's records) comes
-    // to a few tens of kilobytes at the most.
-    EXPECT_LT(end - start, 64 * 1024);
+              << settled << " bytes after ten seconds, " << end << " at the end\n";
+    // The frame loop keeps nothing in JavaScript. Measured here: some 10 KB
+    // more over the 50 s, in steps of a few kilobytes that come and go with
+    // the driver's own questions to the page. A leak of a few hundred bytes a
+    // frame or more shows, even at four frames a second.
+    EXPECT_LT(end - settled, 32 * 1024);
 }
 
 } // namespace
