@@ -437,14 +437,14 @@ struct WebSoundTest : WebTest {
         };
         const bool heard = waitUntil(soundStarted, patience);
         const std::size_t until = firstSound.value_or(0) + frames(seconds);
-        const bool long_enough = heard && waitUntil([&] { return recordedFrames(recording) >= until; }, patience);
+        const bool longEnough = heard && waitUntil([&] { return recordedFrames(recording) >= until; }, patience);
         writeFile(folder + "/stop", "");
         const std::optional<int> status = waitForExit(driver, patience);
         if (!status)
             killAndReap(driver);
         EXPECT_EQ(status, 0) << readReport(folder + "/report.txt").first("driver-error");
         ASSERT_TRUE(heard) << "nothing was heard after the click";
-        ASSERT_TRUE(long_enough) << "the recording stays short";
+        ASSERT_TRUE(longEnough) << "the recording stays short";
         const Samples all = recordedMono(recording);
         const std::size_t from = *firstSound - std::min(*firstSound, frames(2.0));
         played.assign(all.begin() + std::ptrdiff_t(from), all.begin() + std::ptrdiff_t(until));
