@@ -11,7 +11,8 @@
 #    GL and recorder tests, and the demo's start-up, loop and shutdown.
 # 3. and 4. SFML 2.6.2 and 3.0.2, each built once by scripts/sfml.sh and kept
 #    in the cache folder: the tests where the demo meets the window library.
-# 5. The Windows build under Wine.
+# 5. The browser build in headless Chromium.
+# 6. The Windows build under Wine.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 quick=false
@@ -43,7 +44,7 @@ build() {
 
 pass "Debian's SFML"
 build "$root/build" all
-(cd "$root/build" && ctest --output-on-failure -j 2 -LE windows)
+(cd "$root/build" && ctest --output-on-failure -j 2 -LE "windows|web")
 passed
 
 pass "Debian's SFML, with sanitizers"
@@ -69,6 +70,10 @@ for version in 2.6.2 3.0.2; do
   (cd "$root/build-sfml-$version" && ctest --output-on-failure -j 2 -L host)
   passed
 done
+
+pass "The browser build, in headless Chromium"
+"$root/scripts/test-web.sh"
+passed
 
 pass "Windows, under Wine"
 "$root/scripts/test-windows.sh"

@@ -1,6 +1,8 @@
 // The scroller's steps a frame, from the times the frames are drawn.
 #include "scroller/pace.h"
 
+#include <cmath>
+
 int scrollerSteps(ScrollerPace& pace, double now)
 {
     if (pace.lastFrame < 0.0) {
@@ -30,4 +32,12 @@ int scrollerSteps(ScrollerPace& pace, double now)
 long stepsByFrame(long frame, int fps)
 {
     return 1 + frame * 60 / fps;
+}
+
+long stepsAtMoment(double seconds)
+{
+    if (!(seconds > 0.0))
+        return 1;
+    // a millionth of a frame covers the rounding of frame / 60 written as seconds
+    return 1 + long(std::floor(seconds * 60.0 + 1e-6));
 }

@@ -23,3 +23,9 @@ int scrollerSteps(ScrollerPace& pace, double now);
 // steady `fps` frames a second: the message's place at that frame's clock
 // reading, frame / fps. At 60 that is one a frame, frame + 1 in all.
 long stepsByFrame(long frame, int fps);
+
+// The steps taken by the frame shown at clock reading `seconds` at the demo's
+// own 60 frames a second: the recorder's frame at that reading, one step for
+// the first frame and one for each sixtieth of a second since. A reading a
+// hair short of a frame's time counts as that frame.
+long stepsAtMoment(double seconds);

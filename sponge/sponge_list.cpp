@@ -2,18 +2,9 @@
 // green edges of the cubes behind it, while each cube's own edges stand 1.5 % of
 // its edge in front of its core and stay visible.
 #include "sponge/sponge_list.h"
+#include "sponge/unit_cube.h"
 
 namespace {
-
-// Four vertices a face, counter-clockwise as seen from outside.
-constexpr float unitCubeVertices[24][3] = {
-    {+0.5f, +0.5f, -0.5f}, {-0.5f, +0.5f, -0.5f}, {-0.5f, +0.5f, +0.5f}, {+0.5f, +0.5f, +0.5f}, // top
-    {+0.5f, -0.5f, +0.5f}, {-0.5f, -0.5f, +0.5f}, {-0.5f, -0.5f, -0.5f}, {+0.5f, -0.5f, -0.5f}, // bottom
-    {+0.5f, +0.5f, +0.5f}, {-0.5f, +0.5f, +0.5f}, {-0.5f, -0.5f, +0.5f}, {+0.5f, -0.5f, +0.5f}, // front
-    {+0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, -0.5f}, {-0.5f, +0.5f, -0.5f}, {+0.5f, +0.5f, -0.5f}, // back
-    {-0.5f, +0.5f, +0.5f}, {-0.5f, +0.5f, -0.5f}, {-0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, +0.5f}, // left
-    {+0.5f, +0.5f, -0.5f}, {+0.5f, +0.5f, +0.5f}, {+0.5f, -0.5f, +0.5f}, {+0.5f, -0.5f, -0.5f}, // right
-};
 
 void drawCubesScaled(const CubeList& cubes, double scale)
 {

@@ -234,39 +234,6 @@ TEST_F(FiveByFourScreenTest, TheDesktopsOwnModeLetterboxed)
 // ---------------------------------------------------------------------------
 // The soundtrack, heard
 
-// A fifth of a second of 660 Hz with soft edges, then silence to the full
-// second: every time it starts over, its start is easy to find.
-Samples toneBurst()
-{
-    Samples burst(kRate, 0.0f);
-    const std::size_t tone = frames(0.2);
-    const std::size_t edge = frames(0.005);
-    const double pi = std::acos(-1.0);
-    for (std::size_t i = 0; i < tone; ++i) {
-        const std::size_t fromEnd = tone - 1 - i;
-        const double ramp = std::min({1.0, double(i) / double(edge), double(fromEnd) / double(edge)});
-        const double level = 0.5 * (0.5 - 0.5 * std::cos(pi * ramp));
-        burst[i] = float(level * std::sin(2.0 * pi * 660.0 * double(i) / double(kRate)));
-    }
-    return burst;
-}
-
-// Where each burst begins: the first sample past the threshold after at least
-// half a second below it, or with nothing before it.
-std::vector<std::size_t> burstOnsets(const Samples& signal, float threshold)
-{
-    std::vector<std::size_t> onsets;
-    std::optional<std::size_t> lastLoud;
-    for (std::size_t i = 0; i < signal.size(); ++i) {
-        if (std::abs(signal[i]) < threshold)
-            continue;
-        if (!lastLoud || i - *lastLoud >= frames(0.5))
-            onsets.push_back(i);
-        lastLoud = i;
-    }
-    return onsets;
-}
-
 TEST_F(SoundtrackTest, PlaysAnthemOggFromItsStart)
 {
     fs::copy_file(ANTHEM_OGG, folder + "/anthem.ogg");

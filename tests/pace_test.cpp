@@ -160,4 +160,24 @@ TEST(StepsByFrameTest, KeepSixtyStepsASecondFromTheFirstFrame)
         EXPECT_EQ(stepsByFrame(c.frame, c.fps), c.steps) << "frame " << c.frame << " at " << c.fps;
 }
 
+// A moment in seconds, as a link to it gives it: the frame the recorder draws
+// at that reading at 60 frames a second, whatever the rounding of the seconds.
+TEST(StepsAtMomentTest, MatchTheRecordersFrameAtSixty)
+{
+    const struct {
+        double seconds;
+        long steps;
+    } cases[] = {
+        {0.0, 1}, {-3.0, 1},                        // the first frame, and nothing before it
+        {1.0 / 60.0, 2}, {0.0166, 1},               // a sixtieth is the next frame, a hair less is not
+        {12.5, 751}, {2.05, 124}, {8.45, 508},      // 60 × 2.05 comes out a hair short of 123
+        {10.0 - 1e-12, 601},
+        {164.35, 9862},                             // steps count on past the end of a pass
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stepsAtMoment(c.seconds), c.steps) << c.seconds << " s";
+    for (long frame = 0; frame < 20000; frame += 7)
+        ASSERT_EQ(stepsAtMoment(double(frame) / 60.0), stepsByFrame(frame, 60)) << "frame " << frame;
+}
+
 } // namespace

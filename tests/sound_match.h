@@ -21,6 +21,14 @@ Samples stretch(const Samples& from, double start, double length);
 
 float peakOf(const Samples& signal);
 
+// A second of sound whose every start is easy to find: a fifth of a second of
+// 660 Hz at half scale with soft edges, then silence.
+Samples toneBurst();
+
+// Where each burst begins: the first sample past the threshold after at least
+// half a second below it, or with nothing before it.
+std::vector<std::size_t> burstOnsets(const Samples& signal, float threshold);
+
 struct Match {
     double score = 0.0;  // normalised cross-correlation: 1 for the same shape at any level
     std::size_t lag = 0; // where in the signal the reference starts

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Builds the demo for browsers (scripts/build-web.sh), then runs its page in
+# headless Chromium on SwiftShader: loading, the live picture, chosen moments
+# against the desktop's frames, the music on a sound server of the test's own,
+# silent pages, resizing and a minute's run. Chromium comes from Debian, its
+# driver from npm, pinned by tests/web/package-lock.json. The tests build in
+# build/, beside the Linux build.
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/build-web.sh"
+"$root/scripts/packages.sh" chromium imagemagick pulseaudio pulseaudio-utils
+# node and npm from Debian, unless the machine has its own
+command -v node >/dev/null || "$root/scripts/packages.sh" nodejs
+command -v npm >/dev/null || "$root/scripts/packages.sh" npm
+
+build="$root/build"
+cmake -S "$root" -B "$build" -DLATTICE_WEB_BUILD="$root/build-web" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target web_test
+cd "$build"
+ctest --output-on-failure -j 2 -L web

@@ -1,0 +1,174 @@
+// Drives Lattice_Spin's page in headless Chromium over the DevTools protocol, one step at a time, for the browser tests.
+//
+//     node drive.mjs FOLDER STEP...
+//
+// Chromium is Debian's, on SwiftShader, with a new empty profile in FOLDER.
+// Every step waits with a deadline; what the page said and what failed is
+// written to FOLDER/report.txt, one "kind text" line each, as it happens.
+//
+//   open=URL              load the page afresh and wait for its first frame
+//   view=W,H[,RATIO]      the window's size in CSS pixels and its device pixel ratio
+//   frames=N              wait for N more frames
+//   shot=NAME             save the window as FOLDER/NAME.png
+//   click                 click the middle of the window
+//   dblclick              double-click the middle of the window
+//   key=KEY               press and release a key, such as f
+//   leave                 leave fullscreen, as the browser does on Escape
+//   faded                 wait until the note has faded out
+//   facts=NAME            note the page's title, scrollbars, note, frames and canvas
+//   heap=NAME             collect garbage, then note the JavaScript heap in use
+//   run=SECONDS           let the page run, noting the frames every ten seconds
+//   await=NAME            wait until FOLDER/NAME exists
+import fs from "node:fs";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+const [folder, ...steps] = process.argv.slice(2);
+const patience = 120_000; // ms; reached only when something is wrong
+const report = fs.openSync(path.join(folder, "report.txt"), "w");
+function note(kind, text) {
+  fs.writeSync(report, `${kind} ${String(text).replace(/\n/g, " ")}\n`);
+}
+
+// Chromium dies with this driver, and the driver dies with its test: a wrapper
+// asks the kernel to kill the browser when its parent ends, however it ends.
+const chromium = path.join(folder, "chromium");
+fs.writeFileSync(chromium, '#!/bin/sh\nexec setpriv --pdeathsig KILL /usr/bin/chromium "$@"\n', { mode: 0o755 });
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  // heard and seen as a person hears and sees it: not muted, and with any scrollbars shown
+  ignoreDefaultArgs: ["--mute-audio", "--hide-scrollbars"],
+  userDataDir: path.join(folder, "profile"),
+  defaultViewport: { width: 800, height: 600, deviceScaleFactor: 1 },
+  args: [
+    "--no-sandbox", "--no-first-run", "--disable-background-networking", "--disable-component-update",
+    "--disable-sync", "--disable-quic",
+    // WebGL on the processor, without a GPU
+    "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+    // the click, not this flag, starts the music; the flag keeps a click from
+    // counting for less than a person's
+    "--autoplay-policy=no-user-gesture-required",
+  ],
+});
+const page = await browser.newPage();
+page.on("console", (message) => note(`console-${message.type()}`, message.text()));
+page.on("pageerror", (error) => note("pageerror", error.message));
+page.on("requestfailed", (request) => note("failed", `${request.url()} ${request.failure()?.errorText}`));
+page.on("response", (response) => {
+  if (response.status() >= 400)
+    note("failed", `${response.url()} ${response.status()}`);
+});
+const session = await page.createCDPSession();
+
+const frames = () => page.evaluate(() => window.latticeSpin.frames);
+
+async function run(step) {
+  const [name, value = ""] = step.split(/=(.*)/s);
+  switch (name) {
+    case "open": {
+      await page.goto("about:blank");
+      await page.goto(value, { waitUntil: "load", timeout: patience });
+      await page.waitForFunction(() => window.latticeSpin && window.latticeSpin.frames > 0,
+                                 { timeout: patience, polling: 50 });
+      const firstFrame = await page.evaluate(() => window.latticeSpin.firstFrameMs);
+      note("first-frame-ms", firstFrame.toFixed(0));
+      break;
+    }
+    case "view": {
+      const [width, height, ratio = 1] = value.split(",").map(Number);
+      await page.setViewport({ width, height, deviceScaleFactor: ratio });
+      break;
+    }
+    case "frames": {
+      const from = await frames();
+      await page.waitForFunction((n) => window.latticeSpin.frames >= n, { timeout: patience, polling: 50 },
+                                 from + Number(value));
+      break;
+    }
+    case "shot":
+      await page.screenshot({ path: path.join(folder, `${value}.png`), captureBeyondViewport: false });
+      break;
+    case "click": {
+      const { width, height } = page.viewport();
+      await page.mouse.click(width / 2, height / 2);
+      break;
+    }
+    case "dblclick": {
+      const { width, height } = page.viewport();
+      await page.mouse.click(width / 2, height / 2, { count: 2 });
+      break;
+    }
+    case "leave":
+      await page.evaluate(() => document.exitFullscreen());
+      break;
+    case "key":
+      await page.keyboard.press(value);
+      break;
+    case "faded":
+      await page.waitForFunction(() => getComputedStyle(document.getElementById("note")).opacity === "0",
+                                 { timeout: patience, polling: 100 });
+      break;
+    case "facts": {
+      const facts = await page.evaluate(() => {
+        const root = document.documentElement;
+        const canvas = document.getElementById("picture");
+        const note = document.getElementById("note");
+        return {
+          title: document.title,
+          scrollbars: root.scrollWidth > root.clientWidth || root.scrollHeight > root.clientHeight ||
+                      window.innerWidth > root.clientWidth || window.innerHeight > root.clientHeight,
+          note: note.textContent,
+          noteOpacity: getComputedStyle(note).opacity,
+          frames: window.latticeSpin.frames,
+          canvas: `${canvas.width}x${canvas.height}`,
+          window: `${window.innerWidth}x${window.innerHeight}`,
+          ratio: window.devicePixelRatio,
+          fullscreen: Boolean(document.fullscreenElement),
+        };
+      });
+      for (const [key, fact] of Object.entries(facts))
+        note(`${value}.${key}`, fact);
+      break;
+    }
+    case "heap": {
+      await session.send("HeapProfiler.collectGarbage");
+      const { JSHeapUsedSize } = await page.metrics();
+      note(`${value}.heap`, JSHeapUsedSize);
+      break;
+    }
+    case "run": {
+      const end = Date.now() + 1000 * Number(value);
+      while (Date.now() < end) {
+        await new Promise((done) => setTimeout(done, Math.min(10_000, end - Date.now())));
+        note("frames", await frames());
+      }
+      break;
+    }
+    case "await": {
+      const wanted = path.join(folder, value);
+      const end = Date.now() + 10 * patience;
+      while (!fs.existsSync(wanted) && Date.now() < end)
+        await new Promise((done) => setTimeout(done, 50));
+      break;
+    }
+    default:
+      throw new Error(`no such step: ${step}`);
+  }
+}
+
+let status = 0;
+try {
+  for (const step of steps) {
+    await run(step);
+    note("done", step);
+  }
+} catch (error) {
+  note("driver-error", error.message);
+  status = 1;
+} finally {
+  await browser.close();
+  fs.closeSync(report);
+}
+process.exit(status);

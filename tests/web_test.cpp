@@ -1,0 +1,646 @@
+// The demo's page in headless Chromium, as served and as a person sees and hears it: loading, the live
+// picture, a chosen moment against the desktop's frame, the music, a silent page, resizing and a long run.
+#include <gtest/gtest.h>
+
+#include "app/demo.h"
+#include "app/letterbox.h"
+#include "app/message.h"
+#include "image.h"
+#include "offscreen_pixels.h"
+#include "scroller/pace.h"
+#include "sound_match.h"
+#include "sound_server.h"
+#include "sponge/cube.h"
+#include "sponge/sponge_list.h"
+#include "harness.h"
+#include "tools/anthem/vorbis_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long a test waits for what must come: longer than the desktop's
+// tests, for SwiftShader on a machine busy with other builds, and reached only
+// when something is wrong.
+constexpr double webPatience = 3.0 * patience;
+
+// What the driver wrote: one "kind text" line for each thing that happened.
+struct Report {
+    std::vector<std::pair<std::string, std::string>> lines;
+
+    std::vector<std::string> all(const std::string& kind) const
+    {
+        std::vector<std::string> found;
+        for (const auto& [k, text] : lines)
+            if (k == kind)
+                found.push_back(text);
+        return found;
+    }
+    std::string first(const std::string& kind) const
+    {
+        const std::vector<std::string> found = all(kind);
+        return found.empty() ? "" : found.front();
+    }
+    bool has(const std::string& kind) const { return !all(kind).empty(); }
+    // everything the page or the network complained of
+    std::vector<std::string> complaints() const
+    {
+        std::vector<std::string> found;
+        for (const auto& [kind, text] : lines)
+            if (kind == "pageerror" || kind == "console-error" || kind == "console-warn" || kind == "failed" ||
+                kind == "driver-error")
+                found.push_back(kind + " " + text);
+        return found;
+    }
+};
+
+Report readReport(const std::string& path)
+{
+    Report report;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t space = line.find(' ');
+        report.lines.emplace_back(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
+    }
+    return report;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
+
+// Pixels of a screenshot, bottom row first as the desktop's read-back has them.
+Image loadScreenshot(const std::string& png, int width, int height)
+{
+    const std::string raw = png + ".rgb";
+    Launch convert;
+    convert.words = {"convert", png, "-flip", "-depth", "8", "rgb:" + raw};
+    convert.errors = raw + ".errors";
+    const std::optional<Ending> ending = runToEnd(convert, webPatience);
+    Image image;
+    image.width = width;
+    image.height = height;
+    const std::string bytes = readFile(raw);
+    if (!ending || !ending->exitedWith(0) || bytes.size() != std::size_t(3) * width * height) {
+        ADD_FAILURE() << png << " is not a " << width << " x " << height << " picture: " << readFile(raw + ".errors");
+        image.rgb.assign(std::size_t(3) * width * height, 0);
+        return image;
+    }
+    image.rgb.assign(bytes.begin(), bytes.end());
+    return image;
+}
+
+// The page's files, copied from the browser build into a folder the test
+// serves, so that each test may change what is served.
+struct WebTest : ::testing::Test {
+    std::string folder;   // the driver's: its profile, report and screenshots
+    std::string site;     // what the server serves
+    std::string address;  // such as http://127.0.0.1:40123/
+    pid_t server = -1;
+    std::string soundServer = "unix:/nonexistent/lattice_spin"; // none: nothing reaches a desktop's sound
+
+    void SetUp() override
+    {
+        folder = makeScratchFolder();
+        site = folder + "/site";
+        fs::create_directory(site);
+        for (const char* file : {"index.html", "lattice_spin.js", "lattice_spin.wasm", "anthem.ogg"})
+            fs::copy_file(fs::path(WEB_BUILD) / file, fs::path(site) / file);
+
+        // the project's own server script, on any free port
+        Launch serve;
+        serve.words = {SERVE_WEB, site, "0"};
+        serve.output = folder + "/server.txt";
+        serve.errors = folder + "/server-errors.txt";
+        server = startChild(serve);
+        const auto announced = [&] {
+            const std::string said = readFile(folder + "/server.txt");
+            const std::size_t at = said.find("http://");
+            if (at == std::string::npos || said.find('\n', at) == std::string::npos)
+                return false;
+            address = said.substr(at, said.find('\n', at) - at);
+            return true;
+        };
+        ASSERT_TRUE(waitUntil(announced, webPatience)) << "the server never said where: "
+                                                << readFile(folder + "/server-errors.txt");
+    }
+
+    void TearDown() override
+    {
+        if (server > 0)
+            killAndReap(server);
+        removeFolder(folder);
+    }
+
+    Launch driver(const std::vector<std::string>& steps) const
+    {
+        Launch launch;
+        launch.words = {"node", WEB_DRIVER, folder};
+        launch.words.insert(launch.words.end(), steps.begin(), steps.end());
+        launch.output = folder + "/driver.txt";
+        launch.errors = folder + "/driver-errors.txt";
+        // Chromium draws on the processor too, and a busy machine starves a
+        // low-latency stream: half a second of buffer keeps what is heard whole
+        launch.environment = {{"PULSE_SERVER", soundServer}, {"PULSE_LATENCY_MSEC", "500"}};
+        return launch;
+    }
+
+    // Runs the driver through the steps to its end; what it reported.
+    Report drive(const std::vector<std::string>& steps)
+    {
+        const std::optional<Ending> ending = runToEnd(driver(steps), 10.0 * webPatience);
+        const Report report = readReport(folder + "/report.txt");
+        EXPECT_TRUE(ending && ending->exitedWith(0))
+            << "the driver failed: " << report.first("driver-error") << "\n"
+            << readFile(folder + "/driver-errors.txt").substr(0, 3000);
+        return report;
+    }
+
+    // Starts the driver for a test that acts while the page runs.
+    pid_t startDriving(const std::vector<std::string>& steps)
+    {
+        return startChild(driver(steps));
+    }
+
+    // Waits until the driver has done a step.
+    bool waitForStep(const std::string& step)
+    {
+        return waitUntil(
+            [&] {
+                const std::vector<std::string> done = readReport(folder + "/report.txt").all("done");
+                return std::find(done.begin(), done.end(), step) != done.end();
+            },
+            webPatience);
+    }
+
+    Image screenshot(const std::string& name, int width = 800, int height = 600)
+    {
+        return loadScreenshot(folder + "/" + name + ".png", width, height);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The folder a web host gets
+
+TEST(WebBuildTest, HoldsThePageItsCodeAndTheLinuxBuildsSoundtrack)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(WEB_BUILD))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"anthem.ogg", "index.html", "lattice_spin.js", "lattice_spin.wasm"}));
+    EXPECT_TRUE(readFile(fs::path(WEB_BUILD) / "anthem.ogg") == readFile(ANTHEM_OGG))
+        << "anthem.ogg is not the bytes the Linux build makes";
+}
+
+// ---------------------------------------------------------------------------
+// Loading and the live picture
+
+TEST_F(WebTest, LoadsWithoutComplaintAsABlackPageWithNoScrollbars)
+{
+    const Report report = drive({"open=" + address, "frames=2", "facts=page", "key=f", "frames=2", "facts=f",
+                                 "leave", "frames=2", "facts=left", "dblclick", "frames=2", "facts=double"});
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    EXPECT_EQ(report.first("page.title"), "Lattice_Spin");
+    EXPECT_EQ(report.first("page.scrollbars"), "false");
+    EXPECT_EQ(report.first("page.canvas"), "800x600");
+    EXPECT_EQ(report.first("page.note"), "Click, tap or press a key for sound");
+    EXPECT_EQ(report.first("page.fullscreen"), "false");
+    // F or a double-click fills the screen; leaving it is the browser's
+    // (Escape), which a headless browser does not have
+    EXPECT_EQ(report.first("f.fullscreen"), "true");
+    EXPECT_EQ(report.first("left.fullscreen"), "false");
+    EXPECT_EQ(report.first("double.fullscreen"), "true");
+    std::cout << "first frame " << report.first("first-frame-ms") << " ms after the page was asked for\n";
+}
+
+// Within a generous deadline, the sponge turns in its box, the top band stays
+// black and the scroller's first words are in the strip.
+TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
+{
+    // the first word enters the strip some 0.7 s of the demo's clock in; each
+    // shot waits its frames, however slowly they come
+    std::vector<std::string> steps = {"open=" + address, "click", "faded"};
+    const int shots = 4;
+    for (int i = 0; i < shots; ++i) {
+        steps.push_back("frames=5");
+        steps.push_back("shot=live" + std::to_string(i));
+    }
+    const Report report = drive(steps);
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+
+    int wordsAt = -1;
+    Image previous;
+    for (int i = 0; i < shots; ++i) {
+        SCOPED_TRACE("shot " + std::to_string(i));
+        const Image shown = screenshot("live" + std::to_string(i));
+        EXPECT_GT(shown.countGreen(0, 799, 48, 583), 5000) << "no sponge in its box";
+        EXPECT_EQ(shown.countGreen(0, 799, 584, 599), 0) << "green in the top band";
+        for (int row = 584; row < 600; ++row)
+            for (int x = 0; x < 800; ++x)
+                ASSERT_TRUE(shown.isBlack(x, row)) << "the top band is not black at " << x << ", " << row;
+        EXPECT_LE(shown.highestGreenRow(0, 47), 43) << "the strip's text reaches the gap below the sponge";
+        // "WELCOME" draws some 470 green pixels once whole
+        if (wordsAt < 0 && shown.countGreen(0, 799, 0, 47) > 450)
+            wordsAt = i;
+        if (i > 0) {
+            EXPECT_NE(shown.rgb, previous.rgb) << "the picture stood still";
+        }
+        previous = shown;
+    }
+    EXPECT_GE(wordsAt, 0) << "no words in the strip after " << shots * 5 << " frames";
+}
+
+// ---------------------------------------------------------------------------
+// A chosen moment, against the desktop's frame at the same readings
+
+// The desktop's frame at a moment: all three clock readings at it, and the
+// scroller after as many steps as the recorder's frame at that moment takes,
+// drawn with the desktop's own frame function in Mesa's offscreen context.
+Image desktopFrame(double seconds)
+{
+    if (!makeOffscreenContext()) {
+        ADD_FAILURE() << "no offscreen context";
+        return {};
+    }
+    setupRenderState();
+    fitPictureToWindow(800, 600);
+    const GLuint spongeList = compileSpongeList(levelThreeSponge());
+    Scroller scroller = makeScroller(scrollerMessage);
+    // the frames before, each ending as a frame ends; drawFrame takes the last step
+    const long steps = stepsAtMoment(seconds);
+    advanceScroller(scroller, steps - 1);
+    if (steps > 1)
+        endPassIfBandEmpty(scroller);
+    drawFrame(spongeList, scroller, [seconds] { return seconds; }, 1);
+    glFinish();
+    return readPixels();
+}
+
+// The share of `from`'s green pixels in the rows [firstRow, lastRow] that have
+// a green pixel of `in` no further than `reach` pixels away in either direction.
+double shareFound(const Image& from, const Image& in, int reach, int firstRow, int lastRow)
+{
+    long green = 0, found = 0;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int x = 0; x < from.width; ++x) {
+            if (!from.isGreen(x, row))
+                continue;
+            ++green;
+            bool near = false;
+            for (int dy = -reach; dy <= reach && !near; ++dy)
+                for (int dx = -reach; dx <= reach && !near; ++dx) {
+                    const int r = row + dy, c = x + dx;
+                    near = r >= 0 && r < in.height && c >= 0 && c < in.width && in.isGreen(c, r);
+                }
+            found += near;
+        }
+    return green == 0 ? 1.0 : double(found) / double(green);
+}
+
+// Where the strip's glyphs stand: the runs of columns holding green in the
+// bottom 48 rows, a run broken only by three empty columns or more (a
+// character's strokes lie at most half a cell, some 11 pixels, apart; cells
+// stand some 35 apart).
+std::vector<std::pair<int, int>> glyphColumns(const Image& image)
+{
+    std::vector<std::pair<int, int>> runs;
+    int empty = 3;
+    for (int x = 0; x < image.width; ++x) {
+        if (image.countGreen(x, x, 0, 47) == 0) {
+            ++empty;
+            continue;
+        }
+        if (empty >= 3 || runs.empty())
+            runs.push_back({x, x});
+        runs.back().second = x;
+        empty = 0;
+    }
+    return runs;
+}
+
+TEST_F(WebTest, AChosenMomentIsTheDesktopsFrameWithinAPixel)
+{
+    // a moment with the first words in view, one deep into the message, and
+    // one past the end of the first pass
+    const double moments[] = {12.5, 71.35, 171.2};
+    std::vector<std::string> steps;
+    for (std::size_t i = 0; i < std::size(moments); ++i) {
+        std::ostringstream url;
+        url << address << "#t=" << moments[i];
+        // a click fades the note out of the picture
+        for (const std::string& step : {"open=" + url.str(), std::string("click"), std::string("faded"),
+                                        std::string("frames=2"), "shot=moment" + std::to_string(i)})
+            steps.push_back(step);
+    }
+    const Report report = drive(steps);
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+
+    for (std::size_t i = 0; i < std::size(moments); ++i) {
+        SCOPED_TRACE("t = " + std::to_string(moments[i]));
+        const Image web = screenshot("moment" + std::to_string(i));
+        const Image desktop = desktopFrame(moments[i]);
+        ASSERT_EQ(desktop.rgb.size(), web.rgb.size());
+
+        // The sponge. Measured at these moments: 98.7 % of the green pixels
+        // are the same on both sides, and every one has a pixel of the other
+        // side's within one pixel. SwiftShader's and llvmpipe's lines leave a
+        // pixel at a different step where a line runs close to a pixel's
+        // corner; an edge seen nearly end-on may turn to the eye on one side
+        // only; a line within a rounding of a core's surface may win its depth
+        // test on one side only.
+        const double sameSponge = shareFound(desktop, web, 0, 48, 583);
+        const double desktopInWeb = shareFound(desktop, web, 1, 48, 583);
+        const double webInDesktop = shareFound(web, desktop, 1, 48, 583);
+        // The strip: the same glyphs on the same wave. Its bottom row is
+        // apart: at the wave's trough a glyph's bottom stroke lies on the
+        // view's bottom edge, where Mesa draws it in the bottom row and
+        // SwiftShader clips it away (the E of GREEN shows as an F at 12.5 s).
+        const double stripDesktopInWeb = shareFound(desktop, web, 1, 1, 47);
+        const double stripWebInDesktop = shareFound(web, desktop, 1, 1, 47);
+        const double bottomRowDesktopInWeb = shareFound(desktop, web, 1, 0, 0);
+        std::cout << std::fixed << std::setprecision(4) << "t = " << moments[i] << ": sponge green "
+                  << desktop.countGreen(0, 799, 48, 583) << " desktop, " << web.countGreen(0, 799, 48, 583)
+                  << " web; the same pixel " << sameSponge << ", within 1 px: desktop in web " << desktopInWeb
+                  << ", web in desktop " << webInDesktop << "; strip within 1 px: " << stripDesktopInWeb << ", "
+                  << stripWebInDesktop << ", its bottom row " << bottomRowDesktopInWeb << "\n";
+        EXPECT_GE(sameSponge, 0.95);
+        EXPECT_GE(desktopInWeb, 0.99);
+        EXPECT_GE(webInDesktop, 0.99);
+        EXPECT_GE(stripDesktopInWeb, 0.99);
+        EXPECT_GE(stripWebInDesktop, 0.99);
+
+        const auto desktopGlyphs = glyphColumns(desktop);
+        const auto webGlyphs = glyphColumns(web);
+        ASSERT_EQ(webGlyphs.size(), desktopGlyphs.size());
+        EXPECT_GT(desktopGlyphs.size(), 5u) << "too few glyphs in view to compare";
+        for (std::size_t g = 0; g < desktopGlyphs.size(); ++g) {
+            EXPECT_NEAR(webGlyphs[g].first, desktopGlyphs[g].first, 1) << "glyph " << g;
+            EXPECT_NEAR(webGlyphs[g].second, desktopGlyphs[g].second, 1) << "glyph " << g;
+        }
+        // nothing outside the sponge's box and the strip
+        EXPECT_EQ(web.countGreen(0, 799, 584, 599), 0);
+        EXPECT_EQ(web.countGreen(0, 799, 44, 47), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sound
+
+// A page on a sound server of the test's own, recording all the sink plays.
+struct WebSoundTest : WebTest {
+    SoundServer sound;
+    Recording recording;
+
+    void SetUp() override
+    {
+        WebTest::SetUp();
+        sound = startSoundServer();
+        soundServer = sound.address;
+        recording = startRecording(sound, folder + "/recording.raw");
+    }
+
+    void TearDown() override
+    {
+        stopRecording(recording);
+        stopSoundServer(sound);
+        WebTest::TearDown();
+    }
+
+    // Opens the page and lets it run, silent until a click; clicks, and
+    // records `seconds` from the first sound on, and two before it. Checks the
+    // page made no sound before the click. A moment, such as "#t=5", freezes
+    // the picture.
+    void clickAndRecord(double seconds, Samples& played, const std::string& moment = "")
+    {
+        const pid_t driving =
+            startDriving({"open=" + address + moment, "frames=10", "await=click", "click", "await=stop"});
+        ASSERT_TRUE(waitForStep("frames=10")) << readFile(folder + "/driver-errors.txt").substr(0, 3000);
+        EXPECT_EQ(peakOf(recordedMono(recording)), 0.0f) << "sound before the click";
+        writeFile(folder + "/click", "");
+
+        std::optional<std::size_t> firstSound;
+        const auto soundStarted = [&] {
+            const Samples heard = recordedMono(recording);
+            const auto loud = std::find_if(heard.begin(), heard.end(), [](float v) { return v != 0.0f; });
+            if (loud != heard.end())
+                firstSound = std::size_t(loud - heard.begin());
+            return firstSound.has_value();
+        };
+        const bool heard = waitUntil(soundStarted, webPatience);
+        const std::size_t until = firstSound.value_or(0) + frames(seconds);
+        const bool longEnough = heard && waitUntil([&] { return recordedFrames(recording) >= until; }, webPatience);
+        writeFile(folder + "/stop", "");
+        const std::optional<Ending> ending = waitForEnd(driving, webPatience);
+        if (!ending)
+            killAndReap(driving);
+        EXPECT_TRUE(ending && ending->exitedWith(0)) << readReport(folder + "/report.txt").first("driver-error");
+        ASSERT_TRUE(heard) << "nothing was heard after the click";
+        ASSERT_TRUE(longEnough) << "the recording stays short";
+        const Samples all = recordedMono(recording);
+        const std::size_t from = *firstSound - std::min(*firstSound, frames(2.0));
+        played.assign(all.begin() + std::ptrdiff_t(from), all.begin() + std::ptrdiff_t(until));
+        const Report report = readReport(folder + "/report.txt");
+        EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    }
+};
+
+// The anthem from its start after the click, matched as the desktop's tests
+// match what the desktop plays, and playing on at its own rate.
+TEST_F(WebSoundTest, AClickStartsTheAnthem)
+{
+    Samples played;
+    ASSERT_NO_FATAL_FAILURE(clickAndRecord(5.5, played));
+    const Samples anthem = decodeOgg(ANTHEM_OGG);
+    const Samples captured = stretch(played, 0.0, 5.5);
+    const Match start = bestMatch(stretch(captured, 0.0, 4.0), stretch(anthem, 0.0, 1.5));
+    const Match later = bestMatch(captured, stretch(anthem, 2.0, 1.0));
+    const Match unplayed = bestMatch(captured, stretch(anthem, 22.4, 1.5));
+    std::cout << std::fixed << std::setprecision(4) << "start: " << start.score << " at " << start.lag
+              << " frames; two seconds on: " << later.score << " at " << later.lag
+              << "; a stretch not yet played: " << unplayed.score << "\n";
+    EXPECT_GT(start.score, 0.9);
+    EXPECT_GT(later.score, 0.9);
+    EXPECT_NEAR(double(later.lag), double(start.lag + frames(2.0)), 2.0);
+    EXPECT_LT(unplayed.score, 0.5);
+}
+
+// A short soundtrack comes round again and again, neither dropping nor adding
+// frames at the seam: six one-second bursts, heard for eight seconds. (The
+// browser's decoder drops the last 128 frames of a stream whose sound all
+// lies on one Ogg page, as five seconds or less of it does here; the anthem
+// and six seconds come back whole.)
+TEST_F(WebSoundTest, TheSoundtrackLoops)
+{
+    Samples bursts;
+    for (int second = 0; second < 6; ++second) {
+        const Samples burst = toneBurst();
+        bursts.insert(bursts.end(), burst.begin(), burst.end());
+    }
+    writeOggVorbis(site + "/anthem.ogg", bursts, bursts);
+    // A frozen picture leaves the processor to the music: a seam is measured
+    // to the frame, and on a machine busy drawing, gaps would shift it.
+    Samples captured;
+    ASSERT_NO_FATAL_FAILURE(clickAndRecord(8.0, captured, "#t=5"));
+    const float peak = peakOf(captured);
+    ASSERT_GT(peak, 0.05f) << "nothing was heard";
+    const std::vector<std::size_t> onsets = burstOnsets(captured, 0.1f * peak);
+    ASSERT_GE(onsets.size(), 8u) << "the soundtrack did not come round";
+    // each burst is coded a little differently, which moves its onset by a
+    // few frames; the same burst one round later decodes the same
+    for (std::size_t i = 1; i < onsets.size(); ++i)
+        EXPECT_NEAR(double(onsets[i] - onsets[i - 1]), double(kRate), 10.0) << "burst " << i;
+    for (std::size_t i = 6; i < onsets.size(); ++i) {
+        std::cout << "burst " << i << " starts " << onsets[i] - onsets[i - 6] << " frames after its last round\n";
+        EXPECT_NEAR(double(onsets[i] - onsets[i - 6]), double(bursts.size()), 2.0) << "burst " << i;
+    }
+}
+
+// Without a soundtrack it can play, the page stays silent, says why in one
+// line, and raises nothing; only the browser's own note of the missing file
+// is heard of.
+struct SilentPage {
+    const char* name;
+    void (*put)(const std::string& site);
+    const char* line;
+    std::vector<std::string> complaints; // those expected, with the address left out
+};
+
+void PrintTo(const SilentPage& page, std::ostream* out)
+{
+    *out << page.name;
+}
+
+const SilentPage silentPages[] = {
+    {"Missing", [](const std::string& site) { fs::remove(site + "/anthem.ogg"); },
+     "Silent: the soundtrack anthem.ogg is not beside this page.",
+     {"console-error Failed to load resource: the server responded with a status of 404 (File not found)",
+      "failed anthem.ogg 404"}},
+    {"NotOggVorbis", [](const std::string& site) { writeFile(site + "/anthem.ogg", std::string(4096, 'x')); },
+     "Silent: this browser cannot decode Ogg Vorbis, the soundtrack's format.", {}},
+};
+
+struct SilentPageTest : WebSoundTest, ::testing::WithParamInterface<SilentPage> {};
+
+TEST_P(SilentPageTest, SaysWhyAndStaysSilent)
+{
+    const SilentPage& silent = GetParam();
+    silent.put(site);
+    const Report report = drive({"open=" + address, "click", "frames=30", "facts=after"});
+    EXPECT_EQ(report.first("after.note"), silent.line);
+    EXPECT_EQ(report.first("after.noteOpacity"), "1");
+    std::vector<std::string> complaints = report.complaints();
+    for (std::string& complaint : complaints)
+        if (const std::size_t at = complaint.find(address); at != std::string::npos)
+            complaint.erase(at, address.size());
+    std::sort(complaints.begin(), complaints.end());
+    EXPECT_EQ(complaints, silent.complaints) << joined(complaints);
+    EXPECT_FALSE(report.has("pageerror"));
+    EXPECT_EQ(peakOf(recordedMono(recording)), 0.0f) << "the page made a sound";
+}
+
+INSTANTIATE_TEST_SUITE_P(Soundtracks, SilentPageTest, ::testing::ValuesIn(silentPages),
+                         [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Resizing, and screens of high density
+
+TEST_F(WebTest, TheLetterboxFollowsTheWindow)
+{
+    const struct {
+        int width, height, ratio; // CSS pixels, and device pixels to one
+    } views[] = {{1000, 500, 1}, {500, 700, 1}, {640, 480, 2}, {800, 600, 1}};
+    // a moment with words in the strip, whatever the pace of the frames
+    std::vector<std::string> steps = {"open=" + address + "#t=12.5", "click", "faded"};
+    for (std::size_t i = 0; i < std::size(views); ++i) {
+        const std::string name = "view" + std::to_string(i);
+        steps.push_back("view=" + std::to_string(views[i].width) + "," + std::to_string(views[i].height) + "," +
+                        std::to_string(views[i].ratio));
+        for (const std::string& step : {std::string("frames=3"), "facts=" + name, "shot=" + name})
+            steps.push_back(step);
+    }
+    const Report report = drive(steps);
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+
+    for (std::size_t i = 0; i < std::size(views); ++i) {
+        const std::string name = "view" + std::to_string(i);
+        SCOPED_TRACE(name);
+        // the drawing buffer has the window's device pixels, one line a device pixel wide
+        const int width = views[i].width * views[i].ratio, height = views[i].height * views[i].ratio;
+        EXPECT_EQ(report.first(name + ".canvas"), std::to_string(width) + "x" + std::to_string(height));
+        EXPECT_EQ(report.first(name + ".scrollbars"), "false");
+        const Image shown = screenshot(name, width, height);
+
+        const PixelBox picture = pictureRegion(width, height);
+        const PixelBox box = spongeBoxIn(picture);
+        const int pictureTop = picture.y + picture.height - 1, boxTop = box.y + box.height - 1;
+        const int textTop = picture.y + 44 * picture.height / 600;
+        // green in the box and the strip, and nowhere else: not in the bars,
+        // the top band or the gap between the strip and the box
+        const int all = shown.countGreen(0, width - 1, 0, height - 1);
+        const int inBox = shown.countGreen(box.x, box.x + box.width - 1, box.y, boxTop);
+        const int inStrip = shown.countGreen(picture.x, picture.x + picture.width - 1, picture.y, textTop);
+        EXPECT_GT(inBox, 5000 * picture.width / 800 * picture.height / 600) << "too little sponge";
+        EXPECT_GT(inStrip, 0) << "no words in the strip";
+        EXPECT_EQ(all, inBox + inStrip) << "green outside the box and the strip";
+        // the bars are black, every pixel of them
+        int lit = 0;
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x) {
+                const bool inPicture = x >= picture.x && x < picture.x + picture.width && row >= picture.y &&
+                                       row <= pictureTop;
+                lit += !inPicture && !shown.isBlack(x, row);
+            }
+        EXPECT_EQ(lit, 0) << "the bars are not black";
+        // the sponge fills its box's width and height: green near every edge of it
+        EXPECT_GT(shown.countGreen(box.x, box.x + 3, box.y, boxTop), 0) << "the box's left edge";
+        EXPECT_GT(shown.countGreen(box.x + box.width - 4, box.x + box.width - 1, box.y, boxTop), 0);
+        EXPECT_GT(shown.countGreen(box.x, box.x + box.width - 1, boxTop - 3, boxTop), 0) << "the box's top";
+        EXPECT_LT(boxTop, pictureTop);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A long run
+
+// A minute of the page running: frames keep coming in every ten seconds of
+// it, and the JavaScript heap, after a collection, ends where it stood once
+// the page had settled.
+TEST_F(WebTest, RunsAMinuteWithFramesComingAndAFlatHeap)
+{
+    const Report report = drive({"open=" + address, "frames=10", "run=10", "heap=settled", "run=50", "heap=end"});
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    const std::vector<std::string> counts = report.all("frames");
+    ASSERT_EQ(counts.size(), 6u);
+    long before = 10;
+    for (const std::string& count : counts) {
+        EXPECT_GT(std::stol(count), before) << "no frame in ten seconds";
+        before = std::stol(count);
+    }
+    const long settled = std::stol(report.first("settled.heap")), end = std::stol(report.first("end.heap"));
+    std::cout << before << " frames in a minute, " << double(before) / 60.0 << " a second; JavaScript heap "
+              << settled << " bytes after ten seconds, " << end << " at the end\n";
+    // The frame loop keeps nothing in JavaScript. Measured here: some 10 KB
+    // more over the 50 s, in steps of a few kilobytes that come and go with
+    // the driver's own questions to the page. A leak of a few hundred bytes a
+    // frame or more shows, even at four frames a second.
+    EXPECT_LT(end - settled, 32 * 1024);
+}
+
+} // namespace
