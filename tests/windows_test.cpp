@@ -1,6 +1,7 @@
 // The Windows build under Wine: what the download holds, and the demo's window, picture, sound and exits.
 #include "soundtrack_fixture.h"
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -265,5 +266,84 @@ TEST_P(WineEndingTest, EndsWithStatusZeroAndTakesItsWindowAlong)
 
 INSTANTIATE_TEST_SUITE_P(Endings, WineEndingTest, ::testing::ValuesIn(kEndings),
                          [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// The screensaver: the same program as lattice_spin.scr, started as Windows starts screensavers
+
+struct WineScreensaverTest : WineTest {
+    WineScreensaverTest()
+    {
+        binary = kBuilt + "/lattice_spin.scr";
+    }
+
+    // Green pixels on the screen inside the area, and outside it.
+    std::pair<int, int> greenInAndOut(const ScreenBox& area)
+    {
+        const Image shown = grabScreen(x);
+        const int inside = shown.countGreen(area.x, area.right(), area.y, area.top());
+        return {inside, shown.countGreen(0, shown.width - 1, 0, shown.height - 1) - inside};
+    }
+};
+
+// Shown full, the screensaver covers the screen with the picture, plays
+// nothing, and the mouse moving ends it.
+TEST_F(WineScreensaverTest, ShownFullItEndsWhenTheMouseMoves)
+{
+    fs::copy_file(kSoundtrack, folder + "/anthem.ogg");
+    arguments = {"/s"};
+    ASSERT_NE(launchOnServer(), Window(None));
+    expectStillDrawing();
+    // the first pointer event, which Windows sends as a screensaver starts, counts for nothing
+    XTestFakeMotionEvent(x, 0, 100, 100, CurrentTime);
+    XTestFakeMotionEvent(x, 0, 700, 500, CurrentTime);
+    XFlush(x);
+    expectExitsWithZero();
+    EXPECT_FALSE(hasPlaybackStream(server));
+    EXPECT_EQ(peakOf(recordedMono(recording)), 0.0f) << "a screensaver plays no music";
+}
+
+// The preview draws into the box it is given, and nowhere else, and ends when the box goes.
+TEST_F(WineScreensaverTest, PreviewDrawsIntoTheBoxItIsGivenUntilTheBoxGoes)
+{
+    Launch box;
+    box.words = launcher;
+    box.words.push_back(kBuilt + "/preview_host.exe");
+    box.output = folder + "/handle.txt";
+    box.errors = folder + "/preview-errors.txt";
+    box.environment = {{"DISPLAY", screen.display}};
+    const pid_t boxHost = startChild(box);
+    ASSERT_TRUE(waitUntil([&] { return readFile(box.output).find('\n') != std::string::npos; }, patience))
+        << readFile(box.errors);
+    const std::string handle = readFile(box.output).substr(0, readFile(box.output).find('\n'));
+    const std::optional<Window> boxWindow = waitForWindow(x, "Preview host", patience);
+    ASSERT_TRUE(boxWindow.has_value());
+
+    arguments = {"/p", handle};
+    start(faithfulAudioConfig(), server.address);
+    // the host's window from its bottom left on the screen: it holds the picture, frame and all
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(x, *boxWindow, &attributes));
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(x, *boxWindow, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    const ScreenBox area{left, screenHeight - top - attributes.height, attributes.width, attributes.height};
+    ASSERT_TRUE(waitUntil([&] { return greenInAndOut(area).first > 500; }, patience))
+        << "no picture in the box: " << readFile(folder + "/stderr.txt");
+    EXPECT_EQ(greenInAndOut(area).second, 0) << "the picture spills out of its box";
+
+    sendCloseRequest(x, *boxWindow);
+    expectExitsWithZero();
+    EXPECT_TRUE(waitForEnd(boxHost, patience).has_value());
+}
+
+// Asked for its settings, it says it has none, and ends once that is read.
+TEST_F(WineScreensaverTest, AskedForItsSettingsItSaysItHasNone)
+{
+    arguments = {"/c"};
+    const Window message = launchWithAudio(faithfulAudioConfig(), server.address);
+    ASSERT_NE(message, Window(None));
+    sendCloseRequest(x, message);
+    expectExitsWithZero();
+}
 
 } // namespace

@@ -50,6 +50,9 @@ const browser = await puppeteer.launch({
     // the click, not this flag, starts the music; the flag keeps a click from
     // counting for less than a person's
     "--autoplay-policy=no-user-gesture-required",
+    // a busy machine starves the browser's audio thread now and then; a
+    // tenth of a second of output buffer rides out what twenty milliseconds cannot
+    "--audio-buffer-size=4096",
   ],
 });
 const page = await browser.newPage();
