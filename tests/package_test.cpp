@@ -69,6 +69,14 @@ TEST_F(PackageTest, HoldsTheDemoBesideItsSoundtrackALauncherAndADesktopEntry)
         EXPECT_NE(depends.find(library), std::string::npos) << library;
 }
 
+TEST_F(PackageTest, PassesDebiansOwnChecksWithNoErrorOrWarning)
+{
+    const int status = run({"lintian", "--fail-on", "error,warning", package});
+    const std::string report = readFile(folder + "/output.txt");
+    std::cout << "lintian: " << (report.empty() ? "nothing to report\n" : report);
+    EXPECT_EQ(status, 0) << readFile(folder + "/errors.txt");
+}
+
 TEST_F(PackageTest, LauncherStartedFromAnotherFolderShowsTheSpongeAndPlaysTheAnthem)
 {
     // the test's scratch folder, where the demo starts, holds no soundtrack of its own
