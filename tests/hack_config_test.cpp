@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,13 +12,19 @@ namespace {
 
 const std::string config = readFile(PACKAGING_FOLDER "/lattice-spin.xml");
 
-// Every value of the attribute `name` in the configuration, in order.
-std::vector<std::string> attributeValues(const std::string& name)
+// The value of each attribute `name` in the elements whose start is `element`
+// ("<command", "<boolean id=\"sound\""), in order.
+std::vector<std::string> attributeValues(const std::string& element, const std::string& name)
 {
-    const std::regex attribute("\\s" + name + "=\"([^\"]*)\"");
     std::vector<std::string> values;
-    for (std::sregex_iterator match(config.begin(), config.end(), attribute), end; match != end; ++match)
-        values.push_back((*match)[1]);
+    for (std::size_t at = config.find(element); at != std::string::npos; at = config.find(element, at + 1)) {
+        const std::size_t close = config.find('>', at);
+        const std::size_t value = config.find(" " + name + "=\"", at);
+        if (value == std::string::npos || value > close)
+            continue;
+        const std::size_t start = value + name.size() + 3;
+        values.push_back(config.substr(start, config.find('"', start) - start));
+    }
     return values;
 }
 
@@ -27,19 +32,16 @@ std::vector<std::string> attributeValues(const std::string& name)
 // the sound option's when it is ticked.
 std::vector<std::string> commandLine(bool soundTicked)
 {
-    std::vector<std::string> words;
-    const std::regex fixed("<command\\s+arg=\"([^\"]*)\"");
-    for (std::sregex_iterator match(config.begin(), config.end(), fixed), end; match != end; ++match)
-        words.push_back((*match)[1]);
-    std::smatch sound;
-    if (soundTicked && std::regex_search(config, sound, std::regex("<boolean\\s+id=\"sound\"[^>]*\\sarg-set=\"([^\"]*)\"")))
-        words.push_back(sound[1]);
+    std::vector<std::string> words = attributeValues("<command", "arg");
+    if (soundTicked)
+        for (const std::string& word : attributeValues("<boolean id=\"sound\"", "arg-set"))
+            words.push_back(word);
     return words;
 }
 
 TEST(HackConfig, NamesTheLauncherOnThePath)
 {
-    const std::vector<std::string> names = attributeValues("name");
+    const std::vector<std::string> names = attributeValues("<screensaver", "name");
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(PACKAGING_FOLDER "/" + names[0]))
         << "'" << names[0] << "' is not the launcher that the package puts on the PATH";

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,27 +14,62 @@
 namespace {
 
 // Groff source as a reader sees its words: comments dropped, font changes
-// and joins gone, and "\-" the hyphen it prints.
+// (\fB, \f(CW, \f[R]) and joins (\c) gone, and "\-" the hyphen it prints.
 std::string plainText(const std::string& groff)
 {
     std::istringstream lines(groff);
     std::string text;
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(".\\\"", 0) != 0)
-            text += line + "\n";
-    text = std::regex_replace(text, std::regex(R"(\\f(\[[^\]]*\]|\(..|.))"), "");
-    text = std::regex_replace(text, std::regex(R"(\\c)"), "");
-    return std::regex_replace(text, std::regex(R"(\\-)"), "-");
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(".\\\"", 0) == 0)
+            continue;
+        for (std::size_t at = 0; at < line.size(); ++at) {
+            const char next = at + 1 < line.size() ? line[at + 1] : '\0';
+            if (line[at] != '\\' || (next != 'f' && next != 'c' && next != '-'))
+                text += line[at];
+            else if (next == '-')
+                text += line[++at];
+            else if (next == 'c')
+                ++at;
+            else if (at + 2 < line.size() && line[at + 2] == '(')
+                at += 4;
+            else if (at + 2 < line.size() && line[at + 2] == '[')
+                at = std::min(line.find(']', at), line.size());
+            else
+                at += 2;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool isWordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+}
+
+bool isNameCharacter(char c)
+{
+    return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c));
 }
 
 // Every word that starts with one or two hyphens and a letter: "--window-id",
 // "-root". A hyphen inside a word, as in "frame-exact", starts none.
 std::set<std::string> optionsNamed(const std::string& text)
 {
-    const std::regex option(R"((^|[^A-Za-z0-9_-])(--?[a-z][a-z0-9]*(-[a-z0-9]+)*))");
     std::set<std::string> names;
-    for (std::sregex_iterator match(text.begin(), text.end(), option), end; match != end; ++match)
-        names.insert((*match)[2]);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '-' || (at > 0 && isWordCharacter(text[at - 1])))
+            continue;
+        std::size_t end = text.compare(at, 2, "--") == 0 ? at + 2 : at + 1;
+        if (end >= text.size() || !std::islower(static_cast<unsigned char>(text[end])))
+            continue;
+        // letters and digits, and a hyphen only between them
+        while (end < text.size() && (isNameCharacter(text[end]) ||
+                                     (text[end] == '-' && end + 1 < text.size() && isNameCharacter(text[end + 1]))))
+            ++end;
+        names.insert(text.substr(at, end - at));
+        at = end - 1;
+    }
     return names;
 }
 
