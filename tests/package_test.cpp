@@ -61,12 +61,24 @@ TEST_F(PackageTest, HoldsTheDemoBesideItsSoundtrackALauncherAndADesktopEntry)
     EXPECT_NE(readFile(entry).find("\nExec=lattice-spin\n"), std::string::npos);
     EXPECT_EQ(run({"desktop-file-validate", entry}), 0) << readFile(folder + "/output.txt");
 
+    // xscreensaver's settings program lists the screensavers its config folder holds, read as XML
+    const std::string hack = unpacked + "/usr/share/xscreensaver/config/lattice-spin.xml";
+    EXPECT_EQ(run({"xmllint", "--noout", hack}), 0) << readFile(folder + "/errors.txt");
+
     // what the package needs comes from the binary's own libraries, the window library's among them
     ASSERT_EQ(run({"dpkg-deb", "--field", package, "Depends"}), 0);
     const std::string depends = readFile(folder + "/output.txt");
     std::cout << "Depends: " << depends;
     for (const char* library : {"libsfml-window", "libsfml-system", "libsfml-audio", "libglu1-mesa"})
         EXPECT_NE(depends.find(library), std::string::npos) << library;
+}
+
+TEST_F(PackageTest, PassesDebiansOwnChecksWithNoErrorOrWarning)
+{
+    const int status = run({"lintian", "--fail-on", "error,warning", package});
+    const std::string report = readFile(folder + "/output.txt");
+    std::cout << "lintian: " << (report.empty() ? "nothing to report\n" : report);
+    EXPECT_EQ(status, 0) << readFile(folder + "/errors.txt");
 }
 
 TEST_F(PackageTest, LauncherStartedFromAnotherFolderShowsTheSpongeAndPlaysTheAnthem)

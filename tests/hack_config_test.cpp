@@ -1,0 +1,62 @@
+// The entry for xscreensaver's settings program starts the launcher with a command line the demo accepts as a screensaver's.
+#include "app/options.h"
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string config = readFile(PACKAGING_FOLDER "/lattice-spin.xml");
+
+// The value of each attribute `name` in the elements whose start is `element`
+// ("<command", "<boolean id=\"sound\""), in order.
+std::vector<std::string> attributeValues(const std::string& element, const std::string& name)
+{
+    std::vector<std::string> values;
+    for (std::size_t at = config.find(element); at != std::string::npos; at = config.find(element, at + 1)) {
+        const std::size_t close = config.find('>', at);
+        const std::size_t value = config.find(" " + name + "=\"", at);
+        if (value == std::string::npos || value > close)
+            continue;
+        const std::size_t start = value + name.size() + 3;
+        values.push_back(config.substr(start, config.find('"', start) - start));
+    }
+    return values;
+}
+
+// The words the settings program puts after the command: the fixed ones, and
+// the sound option's when it is ticked.
+std::vector<std::string> commandLine(bool soundTicked)
+{
+    std::vector<std::string> words = attributeValues("<command", "arg");
+    if (soundTicked)
+        for (const std::string& word : attributeValues("<boolean id=\"sound\"", "arg-set"))
+            words.push_back(word);
+    return words;
+}
+
+TEST(HackConfig, NamesTheLauncherOnThePath)
+{
+    const std::vector<std::string> names = attributeValues("<screensaver", "name");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(PACKAGING_FOLDER "/" + names[0]))
+        << "'" << names[0] << "' is not the launcher that the package puts on the PATH";
+}
+
+TEST(HackConfig, DrawsIntoTheScreensaversWindowSilentUnlessTheSoundIsTicked)
+{
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "sound ticked" : "sound not ticked");
+        const DemoCommandLine line = parseDemoCommandLine(commandLine(ticked), "0x2a00007");
+        ASSERT_EQ(line.error, "");
+        EXPECT_EQ(line.options.stage, Stage::hosted);
+        EXPECT_EQ(line.options.hostWindow, 0x2a00007UL);
+        EXPECT_EQ(line.options.sound, ticked);
+    }
+}
+
+} // namespace
