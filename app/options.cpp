@@ -49,7 +49,8 @@ struct Asked {
     bool window = false;
     bool mute = false;
     bool sound = false;
-    int hosts = 0; // --root and --window-id given
+    bool root = false;     // a host may add its own -root to the one it was told to give
+    bool windowId = false;
 };
 
 // Reads one word, and the value after it where the option takes one. Empty, or what is wrong.
@@ -73,14 +74,16 @@ std::string readWord(const std::vector<std::string>& arguments, std::size_t& ind
         if (word != "--window" && !readSize(word.substr(9), options.width, options.height))
             return "--window= takes a size such as 1024x768, each side from 1 to 16384: '" + word + "'";
     } else if (word == "--root" || word == "-root") {
-        ++asked.hosts;
+        asked.root = true;
         if (!screensaverWindow)
             return word + " draws into the window that XSCREENSAVER_WINDOW names, and it is not set";
         if (!readWindowId(screensaverWindow, options.hostWindow))
             return std::string("XSCREENSAVER_WINDOW must be a window id, decimal or 0x hexadecimal: '") +
                    screensaverWindow + "'";
     } else if (word == "--window-id" || word.rfind("--window-id=", 0) == 0) {
-        ++asked.hosts;
+        if (asked.windowId)
+            return "one window to draw into: --window-id once";
+        asked.windowId = true;
         std::string id = word.size() > 11 ? word.substr(12) : "";
         if (word == "--window-id" && index + 1 < arguments.size())
             id = arguments[++index];
@@ -96,14 +99,15 @@ std::string readWord(const std::vector<std::string>& arguments, std::size_t& ind
 // The stage and the sound that the options, read together, ask for.
 std::string settle(const Asked& asked, DemoOptions& options)
 {
-    if (asked.hosts > 1)
-        return "one window to draw into: --root or --window-id, once";
-    if (asked.hosts == 1 && (asked.desktop || asked.window))
+    const bool hosted = asked.root || asked.windowId;
+    if (asked.root && asked.windowId)
+        return "one window to draw into: --root or --window-id";
+    if (hosted && (asked.desktop || asked.window))
         return "--root and --window-id draw into a window they are given; --desktop and --window open one";
     options.fullscreenKind = asked.desktop ? Stage::desktop : Stage::fullscreen;
-    options.stage = asked.hosts ? Stage::hosted : asked.window ? Stage::window : options.fullscreenKind;
+    options.stage = hosted ? Stage::hosted : asked.window ? Stage::window : options.fullscreenKind;
     // a screensaver that played music whenever the screen blanked would surprise people
-    options.sound = asked.hosts ? asked.sound : !asked.mute;
+    options.sound = hosted ? asked.sound : !asked.mute;
     return "";
 }
 

@@ -108,10 +108,17 @@ Opening watchHostWindow(unsigned long id, HostWatch& host, sf::WindowHandle& dra
     const HWND parent = reinterpret_cast<HWND>(id);
     if (!IsWindow(parent))
         return Opening::noSuchWindow;
+    // a window of the demo's own kind: a device context of its own for GL, and no background painted over the picture
+    WNDCLASSW type{};
+    type.style = CS_OWNDC;
+    type.lpfnWndProc = DefWindowProcW;
+    type.hInstance = GetModuleHandleW(nullptr);
+    type.lpszClassName = L"LatticeSpinPreview";
+    RegisterClassW(&type);
     RECT box;
     GetClientRect(parent, &box);
-    drawInto = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, box.right,
-                               box.bottom, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    drawInto = CreateWindowExW(0, type.lpszClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, box.right,
+                               box.bottom, parent, nullptr, type.hInstance, nullptr);
     host.window = id;
     return drawInto ? Opening::opened : Opening::noSuchWindow;
 }
@@ -199,6 +206,13 @@ std::optional<WindowEvent> pollHostEvent(HostWatch& host)
                                unsigned(event.xconfigure.height)};
     }
 #elif defined(_WIN32)
+    // The window library leaves a window it did not make to its maker to
+    // serve; the demo serves its own, or the host waits on it as it closes.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
     if (!IsWindow(reinterpret_cast<HWND>(host.window))) {
         host.window = 0;
         return WindowEvent{WindowEvent::closeRequest};

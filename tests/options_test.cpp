@@ -34,6 +34,8 @@ const GoodLine goodLines[] = {
     {"WindowThenDesktop", {"--desktop", "--window=640x480"}, nullptr, Stage::window, Stage::desktop, 640, 480, 0,
      true},
     {"RootDecimal", {"-root"}, "12345", Stage::hosted, Stage::fullscreen, 800, 600, 12345, false},
+    // a host that adds its own -root to the one it was told to give
+    {"RootTwice", {"--root", "-root"}, "12345", Stage::hosted, Stage::fullscreen, 800, 600, 12345, false},
     {"RootHexadecimal", {"--root", "--sound"}, "0x2a00007", Stage::hosted, Stage::fullscreen, 800, 600, 0x2a00007,
      true},
     {"WindowIdSpaced", {"--window-id", "0x400001"}, nullptr, Stage::hosted, Stage::fullscreen, 800, 600, 0x400001,
@@ -99,6 +101,7 @@ const BadLine badLines[] = {
     {"WindowIdWithGarbage", {"--window-id", "12ab"}, nullptr, "--window-id takes a window id"},
     {"WindowIdNegative", {"--window-id=-5"}, nullptr, "--window-id takes a window id"},
     {"TwoWindowsToDrawInto", {"--root", "--window-id", "5"}, "6", "one window to draw into"},
+    {"TwoWindowIds", {"--window-id", "5", "--window-id=6"}, nullptr, "one window to draw into"},
     {"HostedAndAWindowOfItsOwn", {"--window-id", "5", "--window"}, nullptr, "draw into a window they are given"},
 };
 

@@ -1,5 +1,6 @@
 // A stand-in, for the Windows tests, for the Screen Saver Settings dialog's preview box: a window of
-// 320 × 240 whose handle goes to standard output, destroyed when it is closed.
+// 320 × 240 whose handle goes to standard output, followed by the size of the first window put in it,
+// destroyed once a file named "close" appears in the working folder, as the dialog closes.
 #include <windows.h>
 
 #include <cstdint>
@@ -7,8 +8,24 @@
 
 namespace {
 
+// Says once what size the first window put into the box has.
+BOOL CALLBACK tellChild(HWND child, LPARAM told)
+{
+    RECT area;
+    GetClientRect(child, &area);
+    std::printf("child %ld %ld\n", area.right, area.bottom);
+    std::fflush(stdout);
+    *reinterpret_cast<bool*>(told) = true;
+    return FALSE;
+}
+
 LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static bool told = false;
+    if (message == WM_TIMER && !told)
+        EnumChildWindows(window, tellChild, reinterpret_cast<LPARAM>(&told));
+    if (message == WM_TIMER && GetFileAttributesW(L"close") != INVALID_FILE_ATTRIBUTES)
+        DestroyWindow(window);
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
@@ -36,6 +53,8 @@ int main()
     ShowWindow(window, SW_SHOW);
     std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
     std::fflush(stdout);
+    // a look for a window put in the box, and for the word to close, every tenth of a second
+    SetTimer(window, 1, 100, nullptr);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
