@@ -3,7 +3,7 @@
 #include "app/message.h"
 #include "app/window_library.h"
 #include "sponge/cube.h"
-#include "sponge/sponge_list.h"
+#include "sponge/sponge_drawing.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -125,9 +125,10 @@ int main()
     // the window may have opened at the screen's own size rather than 800 × 600
     fitPictureToWindow(window->getSize().x, window->getSize().y);
 
-    // the level-3 sponge, recorded once into a display list
+    // the level-3 sponge, recorded once into display lists, drawn each frame
+    // only where it can show
     const CubeList cubes = levelThreeSponge();
-    const GLuint spongeList = compileSpongeList(cubes);
+    SpongeDrawing sponge = makeSpongeDrawing(cubes);
 
     // the scroller, at the start of its first pass
     Scroller scroller = makeScroller(scrollerMessage);
@@ -138,11 +139,12 @@ int main()
         // a closed window has no context left to draw into; the loop ends at its next test
         if (!window->isOpen())
             continue;
-        drawFrame(spongeList, scroller, readClock);
+        drawFrame(sponge, scroller, readClock);
         window->display();
     }
 
     // Shutdown runs in reverse order of creation as the scope ends: the scroller,
-    // the cube list, the music, then the window, whose context takes the display list along.
+    // the sponge's drawing and the cube list, the music, then the window, whose
+    // context takes the display lists along.
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "app/demo.h"
 #include "offscreen/offscreen_context.h"
 #include "sponge/cube.h"
-#include "sponge/sponge_list.h"
+#include "sponge/sponge_drawing.h"
 
 bool startRecordingScene(RecordingScene& scene)
 {
@@ -12,7 +12,7 @@ bool startRecordingScene(RecordingScene& scene)
         return false;
     setupRenderState();
     fitPictureToWindow(800, 600);
-    scene.spongeList = compileSpongeList(levelThreeSponge());
+    scene.sponge = makeSpongeDrawing(levelThreeSponge());
     scene.scroller = makeScroller(scrollerMessage);
     return true;
 }
@@ -20,6 +20,6 @@ bool startRecordingScene(RecordingScene& scene)
 void drawRecordedFrame(RecordingScene& scene, long frame, int fps)
 {
     const double seconds = double(frame) / double(fps);
-    drawFrame(scene.spongeList, scene.scroller, [seconds] { return seconds; });
+    drawFrame(scene.sponge, scene.scroller, [seconds] { return seconds; });
     glFinish();
 }
