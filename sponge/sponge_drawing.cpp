@@ -140,9 +140,11 @@ void findFootprints(SpongeDrawing& drawing)
 void readDepthInScissorBox(DepthImage& image)
 {
     image.depth.resize(std::size_t(image.width) * std::size_t(image.height));
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(image.x, image.y, image.width, image.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  image.depth.data());
+    glPopClientAttrib();
     summariseTiles(image);
 }
 
