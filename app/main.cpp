@@ -4,6 +4,7 @@
 #include "app/window_library.h"
 #include "sponge/cube.h"
 #include "sponge/sponge_drawing.h"
+#include "sponge/sponge_list.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -126,9 +127,13 @@ int main()
     fitPictureToWindow(window->getSize().x, window->getSize().y);
 
     // the level-3 sponge, recorded once into display lists, drawn each frame
-    // only where it can show
+    // only where it can show; the benchmark's reference build draws it whole
     const CubeList cubes = levelThreeSponge();
+#ifdef LATTICE_SINGLE_LIST
+    SpongeDrawing sponge = wholeSpongeDrawing(compileSpongeList(cubes));
+#else
     SpongeDrawing sponge = makeSpongeDrawing(cubes);
+#endif
 
     // the scroller, at the start of its first pass
     Scroller scroller = makeScroller(scrollerMessage);
