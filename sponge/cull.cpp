@@ -157,7 +157,7 @@ Footprint footprintOf(const View& view, const Box& box)
     const double halfWidth = view.viewport[2] / 2.0, halfHeight = view.viewport[3] / 2.0;
     Corner corners[8];
     double left = std::numeric_limits<double>::infinity(), right = -left, bottom = left, top = -left;
-    double nearest = left;
+    double nearest = left, slack = 0.0;
     for (int c = 0; c < 8; ++c) {
         const double x = clip[c][0], y = clip[c][1], z = clip[c][2], w = clip[c][3];
         Corner& k = corners[c];
@@ -172,6 +172,9 @@ Footprint footprintOf(const View& view, const Box& box)
         bottom = std::min(bottom, k.y - k.pixelSlack);
         top = std::max(top, k.y + k.pixelSlack);
         nearest = std::min(nearest, k.nearest);
+        slack = std::max(slack, k.pixelSlack);
+        footprint.cornerX[c] = k.x;
+        footprint.cornerY[c] = k.y;
     }
 
     // the twelve edges: corners that differ in one coordinate
@@ -186,7 +189,45 @@ Footprint footprintOf(const View& view, const Box& box)
     footprint.bottom = clampToInt(std::ceil(bottom - lineReach - 0.5));
     footprint.top = clampToInt(std::floor(top + lineReach - 0.5));
     footprint.nearest = nearest;
+    footprint.reach = lineReach + slack;
     return footprint;
+}
+
+// The hull's outline is made of projected edges, all inside it: the hull's
+// extent across a band of rows is that of its edges clipped to the band.
+bool rowSpan(const Footprint& footprint, int row, int& from, int& to)
+{
+    const double low = row + 0.5 - footprint.reach, high = row + 0.5 + footprint.reach;
+    double least = std::numeric_limits<double>::infinity(), most = -least;
+    for (int c = 0; c < 8; ++c)
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            if (c & bit)
+                continue;
+            double x0 = footprint.cornerX[c], y0 = footprint.cornerY[c];
+            double x1 = footprint.cornerX[c | bit], y1 = footprint.cornerY[c | bit];
+            if (y0 > y1) {
+                std::swap(x0, x1);
+                std::swap(y0, y1);
+            }
+            if (y1 < low || y0 > high)
+                continue;
+            // the part of the edge inside the band, from its lower end up
+            double xa = x0, xb = x1;
+            if (y1 > y0) {
+                const double slope = (x1 - x0) / (y1 - y0);
+                if (y0 < low)
+                    xa = x0 + (low - y0) * slope;
+                if (y1 > high)
+                    xb = x0 + (high - y0) * slope;
+            }
+            least = std::min({least, xa, xb});
+            most = std::max({most, xa, xb});
+        }
+    if (least > most)
+        return false;
+    from = clampToInt(std::ceil(least - footprint.reach - 0.5));
+    to = clampToInt(std::floor(most + footprint.reach - 0.5));
+    return from <= to;
 }
 
 void summariseTiles(DepthImage& image)
@@ -236,10 +277,14 @@ bool mayShow(const Footprint& footprint, const DepthImage& image)
         for (int tileColumn = x0 / tileSize; tileColumn <= x1 / tileSize; ++tileColumn) {
             if (image.tileHighest[std::size_t(tileRow) * image.tilesAcross + tileColumn] <= highestHolding)
                 continue;
+            // a tile with a depth behind the bound: its pixels near the box's projection, row by row
             const int rowFrom = std::max(y0, tileRow * tileSize), rowTo = std::min(y1, tileRow * tileSize + tileSize - 1);
-            const int columnFrom = std::max(x0, tileColumn * tileSize);
-            const int columnTo = std::min(x1, tileColumn * tileSize + tileSize - 1);
             for (int row = rowFrom; row <= rowTo; ++row) {
+                int spanFrom = 0, spanTo = 0;
+                if (!rowSpan(footprint, row + image.y, spanFrom, spanTo))
+                    continue;
+                const int columnFrom = std::max({x0, tileColumn * tileSize, spanFrom - image.x});
+                const int columnTo = std::min({x1, tileColumn * tileSize + tileSize - 1, spanTo - image.x});
                 const std::uint32_t* line = &image.depth[std::size_t(row) * image.width];
                 for (int column = columnFrom; column <= columnTo; ++column)
                     if (line[column] > highestHolding)

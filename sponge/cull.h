@@ -37,17 +37,25 @@ View viewOf(const double projection[16], const double modelview[16], const int v
 
 // What a box's fragments can reach. Every fragment of a line or filled face
 // inside the box lands in the pixel rectangle [left, right] x [bottom, top]
-// (pixel indices, rows from the bottom) with a window depth of at least
-// `nearest`. A box that reaches the eye's side of the near plane has no such
-// bound (`bounded` false); a box wholly outside the view has no fragment (`inView` false).
+// (pixel indices, rows from the bottom), with its centre within `reach`
+// pixels of the box's projection, the hull of its corners, and with a window
+// depth of at least `nearest`. A box that reaches the eye's side of the near
+// plane has no such bound (`bounded` false); a box wholly outside the view
+// has no fragment (`inView` false).
 struct Footprint {
     bool inView = false;
     bool bounded = false;
     int left = 0, bottom = 0, right = -1, top = -1;
     double nearest = 0.0;
+    double cornerX[8] = {}, cornerY[8] = {}; // window position of corner c: x from bit 0, y bit 1, z bit 2
+    double reach = 0.0;
 };
 
 Footprint footprintOf(const View& view, const Box& box);
+
+// The columns [from, to] of `row` whose pixel centres lie within reach of the
+// box's projection; false if none does. For a bounded footprint.
+bool rowSpan(const Footprint& footprint, int row, int& from, int& to);
 
 // The depth buffer over a rectangle of the window, as glReadPixels gives it
 // with GL_UNSIGNED_INT (depth × (2^32 − 1)), bottom row first, and the

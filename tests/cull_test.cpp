@@ -146,6 +146,7 @@ void setDepth(DepthImage& image, int column, int row, double depth)
     summariseTiles(image);
 }
 
+// A box whose projection runs through the centres of the pixels [left, right] x [bottom, top].
 Footprint footprintAt(int left, int bottom, int right, int top, double nearest)
 {
     Footprint footprint;
@@ -155,6 +156,10 @@ Footprint footprintAt(int left, int bottom, int right, int top, double nearest)
     footprint.right = right;
     footprint.top = top;
     footprint.nearest = nearest;
+    for (int c = 0; c < 8; ++c) {
+        footprint.cornerX[c] = (c & 1 ? right : left) + 0.5;
+        footprint.cornerY[c] = (c & 2 ? top : bottom) + 0.5;
+    }
     return footprint;
 }
 
@@ -185,6 +190,38 @@ TEST(MayShow, OnlyADepthBehindTheBoundInsideTheFootprintLetsItShow)
 
     // a stored depth only one step in front of the bound may be passed after rounding
     EXPECT_TRUE(mayShow(footprintAt(110, 205, 125, 220, held + 1.5 * step), image));
+}
+
+// A box seen corner on projects to a diamond in its rectangle: a far pixel in
+// the rectangle's corner, beyond the diamond by more than the reach, does not
+// let it show; one within reach of the diamond's edge does.
+TEST(MayShow, OnlyPixelsWithinReachOfTheProjectionCount)
+{
+    const double step = 1.0 / 16777215.0;
+    Footprint diamond = footprintAt(110, 200, 130, 220, 0.9 + 3.0 * step);
+    // corners by their x and y bits: bottom, right, left, top; the four edges between them make the diamond
+    const double x[4] = {120.5, 130.5, 110.5, 120.5}, y[4] = {200.5, 210.5, 210.5, 220.5};
+    for (int c = 0; c < 8; ++c) {
+        diamond.cornerX[c] = x[c % 4];
+        diamond.cornerY[c] = y[c % 4];
+    }
+    diamond.reach = 2.0;
+
+    const struct {
+        const char* what;
+        int column, row;
+        bool shows;
+    } farPixels[] = {
+        {"the rectangle's corner", 129, 219, false},
+        {"beside the diamond's edge, 3.5 pixels out", 128, 217, false},
+        {"beside the diamond's edge, 1.4 pixels out", 127, 215, true},
+        {"the diamond's middle", 120, 210, true},
+    };
+    for (const auto& pixel : farPixels) {
+        DepthImage image = uniformImage(0.9);
+        setDepth(image, pixel.column, pixel.row, 1.0);
+        EXPECT_EQ(mayShow(diamond, image), pixel.shows) << pixel.what;
+    }
 }
 
 TEST(MayShow, FootprintsOutsideTheImageOrWithoutABound)
