@@ -219,7 +219,7 @@ namespace {
 // One culled frame's own steps, each timed: the culling's CPU work apart from
 // the drawing it orders, and what it draws.
 struct CullFigures {
-    std::vector<double> footprintsMs, readBackMs, choiceMs, cpuMs, frameMs;
+    std::vector<double> footprintsMs, readBackMs, choiceMs, cullingMs, submitMs, frameMs;
     std::vector<double> coresFirst, cubesShown, blocksInView;
 };
 
@@ -252,7 +252,8 @@ void timeCulledFrame(Scene& scene, CullFigures& figures)
     glDisable(GL_SCISSOR_TEST);
     glFinish();
     figures.frameMs.push_back(millisecondsSince(frameStart));
-    figures.cpuMs.push_back(submitMs + figures.footprintsMs.back() + figures.choiceMs.back() + secondSubmitMs);
+    figures.cullingMs.push_back(figures.footprintsMs.back() + figures.choiceMs.back());
+    figures.submitMs.push_back(submitMs + secondSubmitMs);
     figures.coresFirst.push_back(sponge.coresBeforeReadBack);
     figures.cubesShown.push_back(sponge.cubesShown);
     figures.blocksInView.push_back(sponge.blocksInView);
@@ -274,7 +275,8 @@ void printCullFigures(Scene& scene)
     printRow("  finding footprints of the cubes in view, ms", spreadOf(figures.footprintsMs), 3);
     printRow("  depth read-back, waiting on the first cores, ms", spreadOf(figures.readBackMs), 3);
     printRow("  testing footprints against the depths, ms", spreadOf(figures.choiceMs), 3);
-    printRow("  CPU work but the read-back (lists named, footprints, tests), ms", spreadOf(figures.cpuMs), 3);
+    printRow("  the culling's own CPU work: footprints and tests, ms", spreadOf(figures.cullingMs), 3);
+    printRow("  the driver taking both phases' list calls, ms", spreadOf(figures.submitMs), 3);
     printRow("  cores drawn before the read-back, cubes", spreadOf(figures.coresFirst), 0);
     printRow("  cubes shown (cores and outlines drawn), of 8000", spreadOf(figures.cubesShown), 0);
     printRow("  blocks of 20 cubes in view, of 400", spreadOf(figures.blocksInView), 0);

@@ -26,6 +26,7 @@
 //   products that make it for coordinates of the sponge's size.
 // - The depth buffer keeps `bits` bits: a fragment at depth z stores no less
 //   than z minus one step, so it fails against any D at least two steps below z.
+//   D is read back as 32-bit integers, depth × (2^32 − 1), finer than any step.
 // - The near plane: a box reaching it (or the eye) is clipped into fragments of
 //   any depth down to 0 and is not bounded. The demo's eye stays in the
 //   sponge's hollow cross, at least 0.0357 from every cube, so every cube in
@@ -264,8 +265,10 @@ bool mayShow(const Footprint& footprint, const DepthImage& image)
     const int bottom = std::max(footprint.bottom, image.y);
     const int top = std::min(footprint.top, image.y + image.height - 1);
 
-    // a stored depth at least two buffer steps below the nearest fragment holds
-    const double step = 1.0 / (std::ldexp(1.0, image.bits) - 1.0);
+    // a stored depth at least two buffer steps below the nearest fragment holds;
+    // a buffer of more than 24 bits, float or fixed, is taken as keeping no
+    // finer steps than a float near 1
+    const double step = std::max(1.0 / (std::ldexp(1.0, image.bits) - 1.0), std::ldexp(1.0, -24));
     const double holding = (footprint.nearest - 2.0 * step) * 4294967295.0;
     if (!(holding >= 0.0))
         return true;
