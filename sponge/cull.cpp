@@ -23,7 +23,10 @@
 //   added to the bound edge by edge.
 // - The GL computes in single precision; each clip coordinate is taken as
 //   known only to within clipError, far above the rounding of the few float
-//   products that make it for coordinates of the sponge's size.
+//   products that make it for coordinates of the sponge's size, and the depth
+//   bound it gives (about clipError / w) far above the rasteriser's rounding
+//   as it interpolates. Window depth is taken over GL's default range, 0 to 1,
+//   which nothing here changes.
 // - The depth buffer keeps `bits` bits: a fragment at depth z stores no less
 //   than z minus one step, so it fails against any D at least two steps below z.
 //   D is read back as 32-bit integers, depth × (2^32 − 1), finer than any step.
