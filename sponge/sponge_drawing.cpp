@@ -20,11 +20,18 @@ GLuint outlineList(const SpongeDrawing& drawing, std::size_t cube)
     return coreList(drawing, cube) + 1;
 }
 
-// The lists in `calls`, in one call; the list base stays 0.
+// Lists handed to the GL between flushes: a software rasteriser draws the
+// ones sent while the next are being sent, as it does with the single list.
+constexpr std::size_t listsPerFlush = 256;
+
+// The lists in `calls`, in order; the list base stays 0.
 void callLists(const std::vector<GLuint>& calls)
 {
-    if (!calls.empty())
-        glCallLists(GLsizei(calls.size()), GL_UNSIGNED_INT, calls.data());
+    for (std::size_t first = 0; first < calls.size(); first += listsPerFlush) {
+        const std::size_t count = std::min(listsPerFlush, calls.size() - first);
+        glCallLists(GLsizei(count), GL_UNSIGNED_INT, calls.data() + first);
+        glFlush();
+    }
 }
 
 void startCores()
@@ -115,10 +122,9 @@ void drawLastShownCores(SpongeDrawing& drawing)
         if (drawing.shownBefore[i])
             drawing.calls.push_back(coreList(drawing, i));
     drawing.coresBeforeReadBack = int(drawing.calls.size());
+    // the rasteriser gets on with them while the footprints are worked out
     startCores();
     callLists(drawing.calls);
-    // the rasteriser gets on with them while the footprints are worked out
-    glFlush();
 }
 
 void findFootprints(SpongeDrawing& drawing)
