@@ -4,6 +4,7 @@
 
 #include "app/camera.h"
 #include "scroller/scroller.h"
+#include "sponge/sponge_drawing.h"
 
 #include <GL/gl.h>
 
@@ -30,8 +31,12 @@ void pushCamera(const ReadClock& readClock);
 // how many a frame takes), and starts its message over once a frame finds
 // none of it in the band.
 //
-// State at the sponge's list: modelview at the camera, depth and scissor tests on.
+// State at the sponge: modelview at the camera, depth and scissor tests on.
 // State at the scroller: modelview at the identity, depth and scissor tests off,
-// polygon mode GL_LINE and colour green, both left by the list.
+// polygon mode GL_LINE and colour green, both left by the sponge.
 // Leaves the depth test on again and the matrix mode at GL_MODELVIEW.
+void drawFrame(SpongeDrawing& sponge, Scroller& scroller, const ReadClock& readClock, long steps);
+
+// The same frame with the sponge drawn by one display list: the reference
+// that the culled frame is held to, or any list in its place.
 void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock, long steps);

@@ -37,14 +37,14 @@ void pushCamera(const ReadClock& readClock)
     glRotatef(angles.z, 0.0f, 0.0f, 1.0f);
 }
 
-void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock, long steps)
+void drawFrame(SpongeDrawing& sponge, Scroller& scroller, const ReadClock& readClock, long steps)
 {
     // the scissor test is off here, so the whole window clears
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
 
     pushCamera(readClock);
-    glCallList(spongeList);
+    drawSponge(sponge);
     glPopMatrix();
 
     // the scroller draws over the bottom strip, with neither depth nor scissor
@@ -54,4 +54,10 @@ void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock
     drawScroller(scroller);
     endPassIfBandEmpty(scroller);
     glEnable(GL_DEPTH_TEST);
+}
+
+void drawFrame(GLuint spongeList, Scroller& scroller, const ReadClock& readClock, long steps)
+{
+    SpongeDrawing whole = wholeSpongeDrawing(spongeList);
+    drawFrame(whole, scroller, readClock, steps);
 }

@@ -6,6 +6,7 @@
 #include "app/window_library.h"
 #include "scroller/pace.h"
 #include "sponge/cube.h"
+#include "sponge/sponge_drawing.h"
 #include "sponge/sponge_list.h"
 
 #ifdef _WIN32
@@ -195,9 +196,14 @@ int runDemo(const DemoOptions& options)
     // the window may have opened at the screen's own size rather than 800 × 600
     fitPictureToWindow(window->getSize().x, window->getSize().y);
 
-    // the level-3 sponge, recorded once into a display list
+    // the level-3 sponge, recorded once into display lists, drawn each frame
+    // only where it can show; the benchmark's reference build draws it whole
     const CubeList cubes = levelThreeSponge();
-    const GLuint spongeList = compileSpongeList(cubes);
+#ifdef LATTICE_SINGLE_LIST
+    SpongeDrawing sponge = wholeSpongeDrawing(compileSpongeList(cubes));
+#else
+    SpongeDrawing sponge = makeSpongeDrawing(cubes);
+#endif
 
     // the scroller, at the start of its first pass, at 60 steps a second
     Scroller scroller = makeScroller(scrollerMessage);
@@ -213,7 +219,7 @@ int runDemo(const DemoOptions& options)
         if (!window->isOpen())
             continue;
         const double frameStart = elapsedSeconds(clock);
-        drawFrame(spongeList, scroller, readClock, scrollerSteps(pace, frameStart));
+        drawFrame(sponge, scroller, readClock, scrollerSteps(pace, frameStart));
         window->display();
         // where vertical sync holds nothing back, the loop waits of its own accord
         const double pause = pauseAfterFrame(limit, elapsedSeconds(clock) - frameStart);
@@ -221,7 +227,8 @@ int runDemo(const DemoOptions& options)
     }
 
     // Shutdown runs in reverse order of creation as the scope ends: the scroller,
-    // the cube list, the music, then the window, whose context takes the display list along.
+    // the sponge's drawing and the cube list, the music, then the window, whose
+    // context takes the display lists along.
     endHostWatch(host);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "app/demo.h"
 #include "app/message.h"
 #include "scroller/scroller.h"
-#include "sponge/sponge_list.h"
+#include "sponge/sponge_drawing.h"
 
 #include <GL/gl.h>
 
@@ -25,14 +25,14 @@ using FrameCounts = std::array<double, frames>;
 void countFrames(FrameCounts& counts)
 {
     const CubeList cubes = buildSponge(3);
-    const GLuint spongeList = compileSpongeList(cubes);
+    SpongeDrawing sponge = makeSpongeDrawing(cubes);
     Scroller scroller = makeScroller(scrollerMessage);
     double reading = 0.0;
     const ReadClock readClock = [&reading] { return reading; };
     for (int frame = 0; frame < frames; ++frame) {
         reading = frame * 0.05;
         const std::size_t before = allocationsSoFar();
-        drawFrame(spongeList, scroller, readClock, 1);
+        drawFrame(sponge, scroller, readClock, 1);
         glFinish();
         counts[std::size_t(frame)] = double(allocationsSoFar() - before);
     }

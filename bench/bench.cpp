@@ -40,6 +40,7 @@ int main()
 {
     printSetting();
     printFrameCost();
+    printCullingCost();
     printStartUp();
     printExecToFirstFrame();
     printGrowth();

@@ -1,4 +1,5 @@
-// Start-up seen from outside: the real demo under Xvfb, from exec until its first frame shows.
+// Start-up seen from outside: the real demo under Xvfb, from exec until its first frame shows, against
+// the same demo built to draw the single list.
 // The frame counts as shown once green appears in the sponge's box.
 #include "bench/figures.h"
 #include "bench/sections.h"
@@ -65,29 +66,33 @@ std::optional<double> secondsToFirstFrame(Display* x, const DemoLaunch& launch, 
 }
 
 // The demo's working folder: its soundtrack if the build made one, audio into the null device.
-DemoLaunch launchIn(const std::string& folder, const VirtualScreen& screen)
+DemoLaunch launchIn(const char* binary, const std::string& folder, const VirtualScreen& screen)
 {
     const std::filesystem::path soundtrack = std::filesystem::path(DEMO_BINARY).parent_path() / "anthem.ogg";
     std::error_code ignored;
     std::filesystem::copy_file(soundtrack, std::filesystem::path(folder) / "anthem.ogg", ignored);
-    return {DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}, {}};
+    return {binary, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}, {}};
 }
 
-void measure(Display* x, const DemoLaunch& launch)
+// The two builds take turns, so that a slow spell of the machine falls on both.
+void measure(Display* x, const DemoLaunch& culled, const DemoLaunch& singleList)
 {
-    std::vector<double> firstFrameMs, pollMs;
-    for (int run = 0; run < runs; ++run) {
-        // the last run's window must be gone before the next one is watched for
-        waitUntil([x] { return !spongeBoxShowsGreen(x); }, 5.0);
-        if (const std::optional<double> seconds = secondsToFirstFrame(x, launch, pollMs))
-            firstFrameMs.push_back(*seconds * 1000.0);
-        else
-            std::printf("  run %d: no green within %.0f s\n", run + 1, giveUpSeconds);
-    }
+    const DemoLaunch* launches[2] = {&singleList, &culled};
+    std::vector<double> firstFrameMs[2], pollMs;
+    for (int run = 0; run < runs; ++run)
+        for (int build = 0; build < 2; ++build) {
+            // the last run's window must be gone before the next one is watched for
+            waitUntil([x] { return !spongeBoxShowsGreen(x); }, 5.0);
+            if (const std::optional<double> seconds = secondsToFirstFrame(x, *launches[build], pollMs))
+                firstFrameMs[build].push_back(*seconds * 1000.0);
+            else
+                std::printf("  run %d: no green within %.0f s\n", run + 1, giveUpSeconds);
+        }
     std::printf("   soundtrack %s, played into the null audio device\n",
-                std::filesystem::exists(launch.workingFolder + "/anthem.ogg") ? "present" : "absent");
+                std::filesystem::exists(culled.workingFolder + "/anthem.ogg") ? "present" : "absent");
     printColumns();
-    printRow("exec to first frame on screen, ms", spreadOf(firstFrameMs), 1);
+    printRow("exec to first frame on screen, single list, ms", spreadOf(firstFrameMs[0]), 1);
+    printRow("exec to first frame on screen, culled (the demo), ms", spreadOf(firstFrameMs[1]), 1);
     printRow("  poll granularity: time between polls, ms", spreadOf(pollMs), 2);
 }
 
@@ -103,7 +108,7 @@ void printExecToFirstFrame()
         screen = startVirtualScreen();
         Display* x = connectTo(screen.display);
         const std::string folder = makeScratchFolder();
-        measure(x, launchIn(folder, screen));
+        measure(x, launchIn(DEMO_BINARY, folder, screen), launchIn(SINGLE_LIST_DEMO_BINARY, folder, screen));
         XCloseDisplay(x);
         removeFolder(folder);
     } catch (const std::runtime_error& error) {

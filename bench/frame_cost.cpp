@@ -1,4 +1,5 @@
-// Frame cost: the demo's frame against the sponge without its list, the list alone and the clear alone.
+// Frame cost: the demo's culled frame against the single list, the sponge without a list, the list alone
+// and the clear alone; what the culling itself costs and how much it draws.
 // The ways take turns through the same frames, so that noise hits all alike.
 #include "bench/figures.h"
 #include "bench/offscreen_demo.h"
@@ -7,6 +8,7 @@
 #include "app/demo.h"
 #include "app/message.h"
 #include "scroller/scroller.h"
+#include "sponge/sponge_drawing.h"
 #include "sponge/sponge_list.h"
 
 #include <GL/gl.h>
@@ -30,11 +32,26 @@ constexpr int runs = 5;
 struct Scene {
     CubeList cubes;
     GLuint spongeList = 0;
+    SpongeDrawing culled;
     double reading = 0.0;
     ReadClock readClock;
 };
 
-void drawDemoFrame(Scene& scene, Scroller& scroller)
+// The frame 1/60 s before, as the demo at 60 Hz and the recorder at 60 fps
+// have just drawn it: the cores it showed are drawn first. Untimed.
+void drawFrameBefore(Scene& scene)
+{
+    Scroller scroller = makeScroller("");
+    const double reading = scene.reading;
+    drawFrame(scene.culled, scroller, [reading] { return reading - 1.0 / 60.0; }, 1);
+}
+
+void drawCulledFrame(Scene& scene, Scroller& scroller)
+{
+    drawFrame(scene.culled, scroller, scene.readClock, 1);
+}
+
+void drawListFrame(Scene& scene, Scroller& scroller)
 {
     drawFrame(scene.spongeList, scroller, scene.readClock, 1);
 }
@@ -74,19 +91,22 @@ struct Way {
     const char* label;
     void (*draw)(Scene&, Scroller&);
     bool discardRaster;
+    bool afterFrameBefore; // the frame 1/60 s earlier is drawn first, untimed
 };
 
 // The rows of `ways`, by name, for the ratios between them.
-enum WayRow { demoRow, immediateRow, listRow, clearRow, demoDiscardedRow, immediateDiscardedRow };
+enum WayRow { culledRow, culledColdRow, demoRow, immediateRow, listRow, clearRow, demoDiscardedRow, immediateDiscardedRow };
 
 // One row per way, in WayRow's order.
 constexpr Way ways[] = {
-    {"(a) demo frame, compiled list, ms", drawDemoFrame, false},
-    {"(b) immediate mode, no list, ms", drawImmediateFrame, false},
-    {"(c) list alone (clear, scissor, camera, list), ms", drawListAlone, false},
-    {"(d) clear only, ms", drawClearOnly, false},
-    {"(a) with rasterisation discarded, ms", drawDemoFrame, true},
-    {"(b) with rasterisation discarded, ms", drawImmediateFrame, true},
+    {"(e) demo frame, culled, after the frame 1/60 s before, ms", drawCulledFrame, false, true},
+    {"(f) culled, frames 0.2 s apart, ms", drawCulledFrame, false, false},
+    {"(a) frame with the single list, ms", drawListFrame, false, false},
+    {"(b) immediate mode, no list, ms", drawImmediateFrame, false, false},
+    {"(c) list alone (clear, scissor, camera, list), ms", drawListAlone, false, false},
+    {"(d) clear only, ms", drawClearOnly, false, false},
+    {"(a) with rasterisation discarded, ms", drawListFrame, true, false},
+    {"(b) with rasterisation discarded, ms", drawImmediateFrame, true, false},
 };
 constexpr int wayCount = int(std::size(ways));
 
@@ -106,6 +126,10 @@ double drawBlock(Scene& scene, const Way& way, Scroller& scroller, int firstFram
     double ms = 0.0;
     for (int frame = firstFrame; frame < firstFrame + blockFrames; ++frame) {
         scene.reading = frame * readingStep;
+        if (way.afterFrameBefore) {
+            drawFrameBefore(scene);
+            glFinish();
+        }
         const BenchClock::time_point start = BenchClock::now();
         way.draw(scene, scroller);
         glFinish();
@@ -145,6 +169,9 @@ void printFigures(const std::vector<double> (&msPerFrame)[wayCount], bool withDi
     for (int w = 0; w < wayCount; ++w)
         if (withDiscard || !ways[w].discardRaster)
             printRow(ways[w].label, spreadOf(msPerFrame[w]), 2);
+    printRow("(e)/(a), the culled frame against the single list's",
+             spreadOf(ratios(msPerFrame[culledRow], msPerFrame[demoRow])), 3);
+    printRow("(f)/(a)", spreadOf(ratios(msPerFrame[culledColdRow], msPerFrame[demoRow])), 3);
     printRow("(a)/(b), what the list buys", spreadOf(ratios(msPerFrame[demoRow], msPerFrame[immediateRow])), 3);
     printRow("(a)/(c), what host and scroller add to the list",
              spreadOf(ratios(msPerFrame[demoRow], msPerFrame[listRow])), 3);
@@ -170,6 +197,7 @@ void printFrameCost()
     Scene scene;
     scene.cubes = buildSponge(3);
     scene.spongeList = compileSpongeList(scene.cubes);
+    scene.culled = makeSpongeDrawing(scene.cubes);
     scene.readClock = [&scene] { return scene.reading; };
     const bool withDiscard = canDiscardRaster();
 
@@ -184,4 +212,85 @@ void printFrameCost()
         runSequence(scene, withDiscard, msPerFrame);
     printColumns();
     printFigures(msPerFrame, withDiscard);
+}
+
+namespace {
+
+// One culled frame's own steps, each timed: the culling's CPU work apart from
+// the drawing it orders, and what it draws.
+struct CullFigures {
+    std::vector<double> footprintsMs, readBackMs, choiceMs, cullingMs, submitMs, frameMs;
+    std::vector<double> coresFirst, cubesShown, blocksInView;
+};
+
+void timeCulledFrame(Scene& scene, CullFigures& figures)
+{
+    SpongeDrawing& sponge = scene.culled;
+    const BenchClock::time_point frameStart = BenchClock::now();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    pushCamera(scene.readClock);
+
+    BenchClock::time_point start = BenchClock::now();
+    takeView(sponge);
+    drawLastShownCores(sponge);
+    const double submitMs = millisecondsSince(start);
+    start = BenchClock::now();
+    findFootprints(sponge);
+    figures.footprintsMs.push_back(millisecondsSince(start));
+    start = BenchClock::now();
+    readDepthInScissorBox(sponge.depth);
+    figures.readBackMs.push_back(millisecondsSince(start));
+    start = BenchClock::now();
+    chooseShownCubes(sponge);
+    figures.choiceMs.push_back(millisecondsSince(start));
+    start = BenchClock::now();
+    drawNewCoresAndShownOutlines(sponge);
+    const double secondSubmitMs = millisecondsSince(start);
+
+    glPopMatrix();
+    glDisable(GL_SCISSOR_TEST);
+    glFinish();
+    figures.frameMs.push_back(millisecondsSince(frameStart));
+    figures.cullingMs.push_back(figures.footprintsMs.back() + figures.choiceMs.back());
+    figures.submitMs.push_back(submitMs + secondSubmitMs);
+    figures.coresFirst.push_back(sponge.coresBeforeReadBack);
+    figures.cubesShown.push_back(sponge.cubesShown);
+    figures.blocksInView.push_back(sponge.blocksInView);
+}
+
+void printCullFigures(Scene& scene)
+{
+    CullFigures figures;
+    for (int run = 0; run < runs; ++run)
+        for (int frame = 0; frame < sequenceFrames; ++frame) {
+            scene.reading = frame * readingStep;
+            drawFrameBefore(scene);
+            glFinish();
+            timeCulledFrame(scene, figures);
+        }
+    std::printf("\n   The culled sponge's own steps, each frame after the frame 1/60 s before; n: frames\n");
+    printColumns();
+    printRow("sponge alone, culled (clear, camera, all steps), ms", spreadOf(figures.frameMs), 2);
+    printRow("  finding footprints of the cubes in view, ms", spreadOf(figures.footprintsMs), 3);
+    printRow("  depth read-back, waiting on the first cores, ms", spreadOf(figures.readBackMs), 3);
+    printRow("  testing footprints against the depths, ms", spreadOf(figures.choiceMs), 3);
+    printRow("  the culling's own CPU work: footprints and tests, ms", spreadOf(figures.cullingMs), 3);
+    printRow("  the driver taking both phases' list calls, ms", spreadOf(figures.submitMs), 3);
+    printRow("  cores drawn before the read-back, cubes", spreadOf(figures.coresFirst), 0);
+    printRow("  cubes shown (cores and outlines drawn), of 8000", spreadOf(figures.cubesShown), 0);
+    printRow("  blocks of 20 cubes in view, of 400", spreadOf(figures.blocksInView), 0);
+}
+
+} // namespace
+
+void printCullingCost()
+{
+    if (!startOffscreenDemo())
+        return;
+    Scene scene;
+    scene.cubes = buildSponge(3);
+    scene.culled = makeSpongeDrawing(scene.cubes);
+    scene.readClock = [&scene] { return scene.reading; };
+    printCullFigures(scene);
 }

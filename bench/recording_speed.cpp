@@ -1,4 +1,5 @@
-// Recording speed: the recorder's own loop to mp4 and to PNG frames, split into drawing, read-back and encoding.
+// Recording speed: the recorder's own loop to mp4 and to PNG frames, split into drawing, read-back and encoding,
+// with the culled sponge the recorder draws and with the single list in its place.
 #include "bench/figures.h"
 #include "bench/sections.h"
 
@@ -7,6 +8,7 @@
 #include "record/recording.h"
 #include "offscreen/offscreen_context.h"
 #include "record/scene.h"
+#include "sponge/sponge_list.h"
 
 #include "harness.h"
 
@@ -14,6 +16,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,14 @@ constexpr Kind kinds[] = {
     {"mp4", OutputKind::mp4, "bench.mp4"},
     {"png", OutputKind::pngSequence, "%06d.png"},
 };
+
+// The sponge each recording draws: the recorder's own, culled, or the single list as before.
+struct Sponge {
+    const char* name;
+    bool singleList;
+};
+
+constexpr Sponge sponges[] = {{"single list", true}, {"culled", false}};
 
 struct KindFigures {
     FrameTimes times;                  // every kept frame of every run
@@ -66,7 +77,7 @@ bool startEncoderFor(const RecordOptions& options, PendingOutput& pending, Encod
 }
 
 // One whole recording through the recorder's loop, from a fresh scene.
-bool recordOnce(const Kind& kind, KindFigures& figures)
+bool recordOnce(const Kind& kind, const Sponge& sponge, KindFigures& figures)
 {
     const std::string folder = makeScratchFolder();
     const RecordOptions options = optionsFor(kind, folder);
@@ -74,6 +85,8 @@ bool recordOnce(const Kind& kind, KindFigures& figures)
     Encoder encoder;
     RecordingScene scene;
     const bool started = startEncoderFor(options, pending, encoder) && startRecordingScene(scene);
+    if (started && sponge.singleList)
+        scene.sponge = wholeSpongeDrawing(compileSpongeList(levelThreeSponge()));
     bool done = false;
     if (started) {
         const volatile std::sig_atomic_t never = 0;
@@ -128,14 +141,14 @@ void encodeFromMemory(const Kind& kind, const std::vector<std::vector<unsigned c
     removeFolder(folder);
 }
 
-void printKind(const Kind& kind, const KindFigures& figures)
+void printKind(const std::string& name, const KindFigures& figures)
 {
-    const std::string name = kind.name;
     printRow((name + ": drawing (frame function, glFinish), ms").c_str(), spreadOf(figures.times.drawing), 2);
     printRow((name + ": read-back (glReadPixels, rows turned), ms").c_str(), spreadOf(figures.times.readBack), 2);
     printRow((name + ": encoding, waits on ffmpeg's full pipe, ms").c_str(), spreadOf(figures.times.handOver), 2);
     printRow((name + ": encoding, ffmpeg closing the file, ms a run").c_str(), spreadOf(figures.finishing), 1);
-    printRow((name + ": encoding, ffmpeg alone from memory, frames/s").c_str(), spreadOf(figures.encoderAlone), 1);
+    if (!figures.encoderAlone.empty())
+        printRow((name + ": encoding, ffmpeg alone from memory, frames/s").c_str(), spreadOf(figures.encoderAlone), 1);
     printRow((name + ": whole recording, frames/s").c_str(), spreadOf(figures.framesPerSecond), 1);
     printRow((name + ": whole recording, multiple of real time").c_str(), spreadOf(figures.ofRealTime), 3);
 }
@@ -160,12 +173,16 @@ void printRecordingSpeed()
     }
     printColumns();
     for (const Kind& kind : kinds) {
-        KindFigures figures;
+        KindFigures figures[std::size(sponges)];
+        // the two sponges take turns, so that a slow spell of the machine falls on both
         for (int run = 0; run < runs; ++run)
-            if (!recordOnce(kind, figures))
-                std::printf("  %s: a recording failed\n", kind.name);
+            for (std::size_t s = 0; s < std::size(sponges); ++s)
+                if (!recordOnce(kind, sponges[s], figures[s]))
+                    std::printf("  %s: a recording failed\n", kind.name);
+        // ffmpeg's own rate does not depend on the sponge
         for (int run = 0; run < runs; ++run)
-            encodeFromMemory(kind, frames, figures);
-        printKind(kind, figures);
+            encodeFromMemory(kind, frames, figures[0]);
+        for (std::size_t s = 0; s < std::size(sponges); ++s)
+            printKind(std::string(kind.name) + ", " + sponges[s].name, figures[s]);
     }
 }

@@ -1,8 +1,11 @@
 // The parts of the benchmark, each measuring one thing and printing its rows.
 #pragma once
 
-// The demo's frame against the same sponge without its list, the list alone and the clear alone.
+// The demo's culled frame against the single list, the sponge without a list, the list alone and the clear alone.
 void printFrameCost();
+
+// The culling's own steps timed one by one, and how many cubes and blocks it draws.
+void printCullingCost();
 
 // The sponge build, the list compile and the first frame, in a fresh context each run.
 void printStartUp();

@@ -6,6 +6,7 @@
 #include "app/demo.h"
 #include "app/message.h"
 #include "scroller/scroller.h"
+#include "sponge/sponge_drawing.h"
 #include "sponge/sponge_list.h"
 
 #include <GL/gl.h>
@@ -22,6 +23,8 @@ struct StartUpTimes {
     std::vector<double> compileMs;
     std::vector<double> scrollerMs;
     std::vector<double> firstFrameMs;
+    std::vector<double> culledCompileMs;    // the culled drawing's lists, in a context of their own
+    std::vector<double> culledFirstFrameMs;
 };
 
 // The demo's order: the clock starts, the sponge is built and compiled, the
@@ -50,6 +53,25 @@ void timeOneStartUp(StartUpTimes& times)
     times.firstFrameMs.push_back(millisecondsSince(start));
 }
 
+// The demo's own start-up: the culled drawing's per-cube lists in place of the single list.
+void timeOneCulledStartUp(StartUpTimes& times)
+{
+    const BenchClock::time_point clockStart = BenchClock::now();
+    const ReadClock readClock = [clockStart] { return millisecondsSince(clockStart) / 1000.0; };
+    const CubeList cubes = buildSponge(3);
+
+    BenchClock::time_point start = BenchClock::now();
+    SpongeDrawing sponge = makeSpongeDrawing(cubes);
+    glFinish();
+    times.culledCompileMs.push_back(millisecondsSince(start));
+
+    Scroller scroller = makeScroller(scrollerMessage);
+    start = BenchClock::now();
+    drawFrame(sponge, scroller, readClock, 1);
+    glFinish();
+    times.culledFirstFrameMs.push_back(millisecondsSince(start));
+}
+
 } // namespace
 
 void printStartUp()
@@ -62,10 +84,15 @@ void printStartUp()
             return;
         }
         timeOneStartUp(times);
+        if (!startOffscreenDemo())
+            return;
+        timeOneCulledStartUp(times);
     }
     printColumns();
     printRow("sponge build, three subdivision passes, ms", spreadOf(times.buildMs), 3);
-    printRow("list compile, ms", spreadOf(times.compileMs), 2);
+    printRow("single list compile, ms", spreadOf(times.compileMs), 2);
+    printRow("culled drawing made (16000 cube lists), ms", spreadOf(times.culledCompileMs), 2);
     printRow("scroller made, ms", spreadOf(times.scrollerMs), 4);
-    printRow("first frame in the new context, ms", spreadOf(times.firstFrameMs), 2);
+    printRow("first frame in the new context, single list, ms", spreadOf(times.firstFrameMs), 2);
+    printRow("first frame in the new context, culled, ms", spreadOf(times.culledFirstFrameMs), 2);
 }

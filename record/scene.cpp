@@ -5,7 +5,7 @@
 #include "offscreen/offscreen_context.h"
 #include "scroller/pace.h"
 #include "sponge/cube.h"
-#include "sponge/sponge_list.h"
+#include "sponge/sponge_drawing.h"
 
 bool startRecordingScene(RecordingScene& scene)
 {
@@ -13,7 +13,7 @@ bool startRecordingScene(RecordingScene& scene)
         return false;
     setupRenderState();
     fitPictureToWindow(800, 600);
-    scene.spongeList = compileSpongeList(levelThreeSponge());
+    scene.sponge = makeSpongeDrawing(levelThreeSponge());
     scene.scroller = makeScroller(scrollerMessage);
     return true;
 }
@@ -22,6 +22,6 @@ void drawRecordedFrame(RecordingScene& scene, long frame, int fps)
 {
     const double seconds = double(frame) / double(fps);
     const long steps = frame == 0 ? 1 : stepsByFrame(frame, fps) - stepsByFrame(frame - 1, fps);
-    drawFrame(scene.spongeList, scene.scroller, [seconds] { return seconds; }, steps);
+    drawFrame(scene.sponge, scene.scroller, [seconds] { return seconds; }, steps);
     glFinish();
 }

@@ -3,11 +3,12 @@
 
 #include "app/message.h"
 #include "scroller/scroller.h"
+#include "sponge/sponge_drawing.h"
 
 #include <GL/gl.h>
 
 struct RecordingScene {
-    GLuint spongeList = 0;
+    SpongeDrawing sponge;
     Scroller scroller = makeScroller(scrollerMessage); // at the start of its first pass
 };
 

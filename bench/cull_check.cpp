@@ -1,0 +1,112 @@
+// The long exactness check of the culled sponge: thousands of frames against the single list, byte for byte.
+//
+// Two runs of views. The demo's own: every frame of 36 seconds at 60 a second,
+// each culled from the one before; 36 seconds are whole turns about all three
+// axes, so these are the views the demo shows, over and over. Then views
+// spread evenly over all turns of the three axes, each far from the one
+// before. At every tenth view the cubes owning a pixel are found by colour and
+// must all have been drawn. Prints what it checked; exits 1 at the first difference.
+#include "front_most.h"
+
+#include "app/demo.h"
+#include "offscreen/offscreen_context.h"
+#include "sponge/sponge_drawing.h"
+#include "sponge/sponge_list.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Check {
+    CubeList cubes = levelThreeSponge();
+    GLuint spongeList = 0;
+    SpongeDrawing culled;
+    std::vector<unsigned char> expected, got;
+    long views = 0, frontMostChecks = 0, shownTotal = 0, owningTotal = 0;
+};
+
+bool checkView(Check& check, const Readings& readings, bool checkFrontMost)
+{
+    // an empty scroller: the sponge alone is compared
+    Scroller scroller = makeScroller("");
+    drawFrame(check.spongeList, scroller, clockOf(readings), 1);
+    readColourBuffer(check.expected);
+    drawFrame(check.culled, scroller, clockOf(readings), 1);
+    readColourBuffer(check.got);
+    ++check.views;
+    check.shownTotal += check.culled.cubesShown;
+    if (check.got != check.expected) {
+        std::printf("DIFFERENT at readings %.9f, %.9f, %.9f\n", readings.x, readings.y, readings.z);
+        return false;
+    }
+    if (!checkFrontMost)
+        return true;
+    const std::vector<unsigned char> drawn = check.culled.shownBefore;
+    const std::vector<char> owners = frontMostCubes(check.culled, readings);
+    ++check.frontMostChecks;
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+        check.owningTotal += owners[i];
+        if (owners[i] && !drawn[i]) {
+            std::printf("cube %zu owns a pixel but was left out, readings %.9f, %.9f, %.9f\n", i, readings.x,
+                        readings.y, readings.z);
+            return false;
+        }
+    }
+    return true;
+}
+
+void progress(long done, long total)
+{
+    std::fprintf(stderr, "\r%ld of %ld views", done, total);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // the number of spread views; the demo's 2160 frames always run
+    const long spread = argc > 1 ? std::atol(argv[1]) : 1000;
+    if (spread < 0 || !makeOffscreenContext()) {
+        std::fprintf(stderr, "usage: %s [spread views]; needs an offscreen OpenGL context\n", argv[0]);
+        return 2;
+    }
+    setupRenderState();
+    fitPictureToWindow(800, 600);
+    Check check;
+    check.spongeList = compileSpongeList(check.cubes);
+    check.culled = makeSpongeDrawing(check.cubes);
+    if (check.culled.spongeList) {
+        std::printf("this context cannot cull: nothing to check\n");
+        return 1;
+    }
+
+    const long demoFrames = 36 * 60;
+    for (long frame = 0; frame < demoFrames; ++frame) {
+        if (!checkView(check, sameReading(frame / 60.0), frame % 10 == 0))
+            return 1;
+        progress(frame + 1, demoFrames + spread);
+    }
+    const double steps[3] = {0.6180339887, 0.7548776662, 0.5698402910};
+    for (long k = 1; k <= spread; ++k) {
+        double angles[3];
+        for (int axis = 0; axis < 3; ++axis)
+            angles[axis] = 360.0 * std::fmod(double(k) * steps[axis], 1.0);
+        if (!checkView(check, readingsForAngles(angles[0], angles[1], angles[2]), k % 10 == 0))
+            return 1;
+        progress(demoFrames + k, demoFrames + spread);
+    }
+    std::fprintf(stderr, "\n");
+    std::printf("%ld views byte for byte the single list's: %ld frames of the demo at 60 a second over 36 s, "
+                "%ld spread over all turns\n",
+                check.views, demoFrames, spread);
+    std::printf("front-most cubes all drawn at %ld of them: %.0f cubes owning pixels there, %.0f drawn a view, on average\n",
+                check.frontMostChecks, double(check.owningTotal) / double(check.frontMostChecks),
+                double(check.shownTotal) / double(check.views));
+    return 0;
+}

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Builds and runs the long exactness check of the culled sponge: 2160 frames of the demo and 1000 views
+# spread over all turns (or as many as the first argument says), each byte for byte against the single list.
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh"
+cmake -S "$root" -B "$root/build" >/dev/null
+cmake --build "$root/build" -j 2 --target lattice_cull_check
+exec "$root/build/lattice_cull_check" "$@"
