@@ -32,8 +32,8 @@ void pushCamera(const ReadClock& readClock);
 // none of it in the band.
 //
 // State at the sponge: modelview at the camera, depth and scissor tests on.
-// State at the scroller: modelview at the identity, depth and scissor tests off,
-// polygon mode GL_LINE and colour green, both left by the sponge.
+// State at the scroller: modelview at the identity, depth test off, scissor box
+// the picture's, polygon mode GL_LINE and colour green, both left by the sponge.
 // Leaves the depth test on again and the matrix mode at GL_MODELVIEW.
 void drawFrame(SpongeDrawing& sponge, Scroller& scroller, const ReadClock& readClock, long steps);
 

@@ -47,12 +47,20 @@ void drawFrame(SpongeDrawing& sponge, Scroller& scroller, const ReadClock& readC
     drawSponge(sponge);
     glPopMatrix();
 
-    // the scroller draws over the bottom strip, with neither depth nor scissor
+    // The scroller draws over the bottom strip, with no depth test and no box
+    // but the picture's own: at the wave's trough a glyph's lowest stroke lies
+    // on the picture's bottom edge, and may fall either side of it. In a
+    // window that is all picture, that box is the window.
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
+    GLint spongeBox[4], picture[4];
+    glGetIntegerv(GL_SCISSOR_BOX, spongeBox);
+    glGetIntegerv(GL_VIEWPORT, picture);
+    glScissor(picture[0], picture[1], picture[2], picture[3]);
     advanceScroller(scroller, steps);
     drawScroller(scroller);
     endPassIfBandEmpty(scroller);
+    glScissor(spongeBox[0], spongeBox[1], spongeBox[2], spongeBox[3]);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -192,6 +192,26 @@ TEST_F(FrameTest, TextShowsWhollyInTheBottomStripBelowRow44)
     EXPECT_TRUE(std::equal(frame.rgb.begin(), frame.rgb.begin() + stripBytes, own.rgb.begin()));
 }
 
+// In a window taller than 4:3 the picture has bars below and above it. At the
+// wave's trough a glyph's lowest stroke lies on the picture's bottom edge,
+// as it lies on the window's in a window that is all picture: it may fall
+// either side, and the picture's edge cuts it as the window's would. Nothing
+// of it reaches the bar below.
+TEST_F(FrameTest, TheTextStaysInsideALetterboxedPicture)
+{
+    // a window of 640 × 600: the picture 640 × 480, 60 rows up
+    fitPictureToWindow(640, 600);
+    for (int k = -20; k <= 20; ++k) {
+        // character 0 at the trough when its phase, the offset, is a whole turn
+        Scroller scroller = makeScroller("L");
+        scroller.offset = float(2.0 * 3.14159265358979 + 0.0005 * k);
+        drawFrame(spongeList, scroller, readings({5.0, 5.0, 5.0}), 0);
+        const Image pixels = readPixels();
+        EXPECT_EQ(pixels.countGreen(0, 639, 0, 59), 0) << "offset " << scroller.offset;
+        EXPECT_GT(pixels.countGreen(0, 639, 60, 95), 0) << "no L in the strip at offset " << scroller.offset;
+    }
+}
+
 // Fitted to the 800 × 600 window it is drawn in, the picture is the very
 // frame of a view that fills the window; fitted to other sizes, the view and
 // the sponge's box move together into the 4:3 region.

@@ -49,10 +49,13 @@ TEST_F(DemoTest, OpensItsWindowShowsThePictureAndEndsOnEscape)
                 ASSERT_TRUE(shown.isBlack(col, row)) << col << ", " << row;
     }
 
-    // the demo reads no modifiers: Escape with one held ends it too
-    pressKey(x, XK_Shift_L);
+    // the demo reads no modifiers: Escape with any held ends it too
+    const KeySym modifiers[] = {XK_Shift_L, XK_Control_L, XK_Alt_L};
+    for (KeySym modifier : modifiers)
+        pressKey(x, modifier);
     tapKey(x, XK_Escape);
-    releaseKey(x, XK_Shift_L);
+    for (KeySym modifier : modifiers)
+        releaseKey(x, modifier);
     expectExitsWithZero();
     EXPECT_TRUE(waitUntil([&] { return !waitForWindow(x, "Lattice_Spin", 0.0); }, patience)) << "the window stays";
 }

@@ -18,7 +18,8 @@ VirtualScreen startVirtualScreen(int width, int height)
         throw std::runtime_error("pipe failed");
     const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
     Launch launch;
-    launch.words = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", size, "-nolisten", "tcp"};
+    // a black root window, painted again wherever a window shrinks away from it
+    launch.words = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", size, "-br", "-nolisten", "tcp"};
     const pid_t pid = startChild(launch);
     close(ready[1]);
 
