@@ -2,10 +2,8 @@
 // signals, closed streams, and tests that leave nothing behind.
 #include "demo_fixture.h"
 
-#include "app/demo.h"
 #include "app/message.h"
-#include "offscreen_pixels.h"
-#include "sponge/sponge_list.h"
+#include "demo_offscreen.h"
 
 #include <X11/keysym.h>
 
@@ -31,12 +29,8 @@ struct Reference {
 
     bool start()
     {
-        if (!makeOffscreenContext())
-            return false;
-        setupRenderState();
-        fitPictureToWindow(800, 600);
-        spongeList = compileSpongeList(levelThreeSponge());
-        return true;
+        spongeList = startDemoOffscreen();
+        return spongeList != 0;
     }
 
     Image frameAt(double reading)

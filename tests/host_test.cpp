@@ -247,20 +247,11 @@ TEST_F(SoundtrackTest, PlaysAnthemOggFromItsStart)
 
     // The start of the piece, looked for around the first sound, and a later
     // second exactly two seconds behind it: the piece plays on at its own rate.
-    const Samples captured = stretch(played, 0.0, 5.5);
-    const Match start = bestMatch(stretch(captured, 0.0, 4.0), stretch(anthem, 0.0, 1.5));
-    const Match later = bestMatch(captured, stretch(anthem, 2.0, 1.0));
-    // Bars 14 and 15, in E minor and A minor with the tune on top, come some
-    // twenty seconds after anything a five-second capture can hold.
-    const Match unplayed = bestMatch(captured, stretch(anthem, 22.4, 1.5));
-    std::cout << std::fixed << std::setprecision(4) << "start: " << start.score << " at " << start.lag
-              << " frames; two seconds on: " << later.score << " at " << later.lag
-              << "; a stretch not yet played: " << unplayed.score << "\n";
-
-    EXPECT_GT(start.score, 0.9);
-    EXPECT_GT(later.score, 0.9);
-    EXPECT_NEAR(double(later.lag), double(start.lag + frames(2.0)), 2.0);
-    EXPECT_LT(unplayed.score, 0.5);
+    const AnthemHeard heard = hearAnthemOpening(played, anthem, 1.5);
+    EXPECT_GT(heard.start.score, 0.9);
+    EXPECT_GT(heard.later.score, 0.9);
+    EXPECT_NEAR(double(heard.later.lag), double(heard.start.lag + frames(2.0)), 2.0);
+    EXPECT_LT(heard.unplayed.score, 0.5);
 }
 
 TEST_F(SoundtrackTest, StartsAShortSoundtrackOverAgainAndAgain)

@@ -1,8 +1,7 @@
 // The recorder run as a user runs it: frame-exact pixels, the video's frames and sound, its errors and its stops.
-#include "app/demo.h"
 #include "app/message.h"
+#include "demo_offscreen.h"
 #include "harness.h"
-#include "offscreen_pixels.h"
 #include "scroller/pace.h"
 #include "sound_match.h"
 #include "sponge/cube.h"
@@ -182,12 +181,8 @@ struct DemoFrames {
 
     bool start()
     {
-        if (!makeOffscreenContext())
-            return false;
-        setupRenderState();
-        fitPictureToWindow(800, 600);
-        spongeList = compileSpongeList(levelThreeSponge());
-        return true;
+        spongeList = startDemoOffscreen();
+        return spongeList != 0;
     }
 
     Image frame(long k, int fps)

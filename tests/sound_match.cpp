@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <iomanip>
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -139,4 +141,26 @@ std::vector<std::size_t> burstOnsets(const Samples& signal, float threshold)
         lastLoud = i;
     }
     return onsets;
+}
+
+std::optional<std::size_t> firstSound(const Samples& signal)
+{
+    const auto loud = std::find_if(signal.begin(), signal.end(), [](float v) { return v != 0.0f; });
+    if (loud == signal.end())
+        return std::nullopt;
+    return std::size_t(loud - signal.begin());
+}
+
+AnthemHeard hearAnthemOpening(const Samples& played, const Samples& anthem, double opening)
+{
+    const Samples captured = stretch(played, 0.0, 5.5);
+    AnthemHeard heard;
+    heard.start = bestMatch(stretch(captured, 0.0, 4.0), stretch(anthem, 0.0, opening));
+    heard.later = bestMatch(captured, stretch(anthem, 2.0, 1.0));
+    // bars 14 and 15, in E minor and A minor with the tune on top
+    heard.unplayed = bestMatch(captured, stretch(anthem, 22.4, 1.5));
+    std::cout << std::fixed << std::setprecision(4) << "start: " << heard.start.score << " at " << heard.start.lag
+              << " frames; two seconds on: " << heard.later.score << " at " << heard.later.lag
+              << "; a stretch not yet played: " << heard.unplayed.score << "\n";
+    return heard;
 }

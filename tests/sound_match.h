@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,21 @@ struct Match {
     double score = 0.0;  // normalised cross-correlation: 1 for the same shape at any level
     std::size_t lag = 0; // where in the signal the reference starts
 };
+
+// Where the first sample that is not silence stands, if any: a null sink
+// plays exact zeros until something plays on it.
+std::optional<std::size_t> firstSound(const Samples& signal);
+
+// The anthem's opening as heard: its first `opening` seconds looked for in the
+// first four seconds played, its third second anywhere (two seconds after the
+// first, if it plays on at its own rate), and a stretch from twenty seconds
+// in, which a short capture cannot hold. Says what it found on standard output.
+struct AnthemHeard {
+    Match start;
+    Match later;
+    Match unplayed;
+};
+AnthemHeard hearAnthemOpening(const Samples& played, const Samples& anthem, double opening);
 
 // The best place for `reference` in `signal`, over every start the signal has
 // room for. A stretch of silence in the signal scores 0.

@@ -63,23 +63,17 @@ struct SoundtrackTest : DemoTest {
     {
         ASSERT_NE(launchOnServer(), Window(None));
         // the sink plays exact zeros until something plays on it
-        std::optional<std::size_t> firstSound;
-        const auto soundStarted = [&] {
-            const Samples heard = recordedMono(recording);
-            const auto loud = std::find_if(heard.begin(), heard.end(), [](float v) { return v != 0.0f; });
-            if (loud != heard.end())
-                firstSound = std::size_t(loud - heard.begin());
-            return firstSound.has_value();
-        };
-        ASSERT_TRUE(waitUntil(soundStarted, 30.0)) << "nothing was heard";
+        std::optional<std::size_t> started;
+        ASSERT_TRUE(waitUntil([&] { return (started = firstSound(recordedMono(recording))).has_value(); }, 30.0))
+            << "nothing was heard";
         // the sink plays in step with the wall clock: generous for a loaded machine
-        const std::size_t until = *firstSound + frames(seconds);
+        const std::size_t until = *started + frames(seconds);
         ASSERT_TRUE(waitUntil([&] { return recordedFrames(recording) >= until; }, 4.0 * seconds + 30.0))
             << "the recording stays short";
         tapKey(x, XK_Escape);
         ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(30.0));
         const Samples heard = recordedMono(recording);
-        const std::size_t from = *firstSound - std::min(*firstSound, frames(2.0));
+        const std::size_t from = *started - std::min(*started, frames(2.0));
         played.assign(heard.begin() + std::ptrdiff_t(from), heard.begin() + std::ptrdiff_t(until));
     }
 };

@@ -6,7 +6,7 @@
 #include "app/letterbox.h"
 #include "app/message.h"
 #include "image.h"
-#include "offscreen_pixels.h"
+#include "demo_offscreen.h"
 #include "scroller/pace.h"
 #include "sound_match.h"
 #include "sound_server.h"
@@ -276,13 +276,11 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
 // drawn with the desktop's own frame function in Mesa's offscreen context.
 Image desktopFrame(double seconds)
 {
-    if (!makeOffscreenContext()) {
+    const GLuint spongeList = startDemoOffscreen();
+    if (!spongeList) {
         ADD_FAILURE() << "no offscreen context";
         return {};
     }
-    setupRenderState();
-    fitPictureToWindow(800, 600);
-    const GLuint spongeList = compileSpongeList(levelThreeSponge());
     Scroller scroller = makeScroller(scrollerMessage);
     // the frames before, each ending as a frame ends; drawFrame takes the last step
     const long steps = stepsAtMoment(seconds);
@@ -436,16 +434,10 @@ struct WebSoundTest : WebTest {
         EXPECT_EQ(peakOf(recordedMono(recording)), 0.0f) << "sound before the click";
         writeFile(folder + "/click", "");
 
-        std::optional<std::size_t> firstSound;
-        const auto soundStarted = [&] {
-            const Samples heard = recordedMono(recording);
-            const auto loud = std::find_if(heard.begin(), heard.end(), [](float v) { return v != 0.0f; });
-            if (loud != heard.end())
-                firstSound = std::size_t(loud - heard.begin());
-            return firstSound.has_value();
-        };
+        std::optional<std::size_t> started;
+        const auto soundStarted = [&] { return (started = firstSound(recordedMono(recording))).has_value(); };
         const bool heard = waitUntil(soundStarted, webPatience);
-        const std::size_t until = firstSound.value_or(0) + frames(seconds);
+        const std::size_t until = started.value_or(0) + frames(seconds);
         const bool longEnough = heard && waitUntil([&] { return recordedFrames(recording) >= until; }, webPatience);
         writeFile(folder + "/stop", "");
         const std::optional<Ending> ending = waitForEnd(driving, webPatience);
@@ -455,7 +447,7 @@ struct WebSoundTest : WebTest {
         ASSERT_TRUE(heard) << "nothing was heard after the click";
         ASSERT_TRUE(longEnough) << "the recording stays short";
         const Samples all = recordedMono(recording);
-        const std::size_t from = *firstSound - std::min(*firstSound, frames(2.0));
+        const std::size_t from = *started - std::min(*started, frames(2.0));
         played.assign(all.begin() + std::ptrdiff_t(from), all.begin() + std::ptrdiff_t(until));
         const Report report = readReport(folder + "/report.txt");
         EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
@@ -472,17 +464,11 @@ TEST_F(WebSoundTest, AClickStartsTheAnthem)
     Samples played;
     ASSERT_NO_FATAL_FAILURE(clickAndRecord(5.5, played));
     const Samples anthem = decodeOgg(ANTHEM_OGG);
-    const Samples captured = stretch(played, 0.0, 5.5);
-    const Match start = bestMatch(stretch(captured, 0.0, 4.0), stretch(anthem, 0.0, 1.0));
-    const Match later = bestMatch(captured, stretch(anthem, 2.0, 1.0));
-    const Match unplayed = bestMatch(captured, stretch(anthem, 22.4, 1.5));
-    std::cout << std::fixed << std::setprecision(4) << "start: " << start.score << " at " << start.lag
-              << " frames; two seconds on: " << later.score << " at " << later.lag
-              << "; a stretch not yet played: " << unplayed.score << "\n";
-    EXPECT_GT(start.score, 0.9);
-    EXPECT_GT(later.score, 0.9);
-    EXPECT_NEAR(double(later.lag), double(start.lag + frames(2.0)), double(frames(0.1)));
-    EXPECT_LT(unplayed.score, 0.5);
+    const AnthemHeard heard = hearAnthemOpening(played, anthem, 1.0);
+    EXPECT_GT(heard.start.score, 0.9);
+    EXPECT_GT(heard.later.score, 0.9);
+    EXPECT_NEAR(double(heard.later.lag), double(heard.start.lag + frames(2.0)), double(frames(0.1)));
+    EXPECT_LT(heard.unplayed.score, 0.5);
 }
 
 // A short soundtrack comes round again and again, neither dropping nor adding

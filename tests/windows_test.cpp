@@ -216,13 +216,12 @@ TEST_F(WineTest, PlaysAnthemOggFromItsStart)
     ASSERT_NO_FATAL_FAILURE(playAndRecord(9.0, played));
     const Samples anthem = decodeOgg(kSoundtrack);
     ASSERT_GE(anthem.size(), frames(30.0));
-    const std::size_t firstSound =
-        std::size_t(std::find_if(played.begin(), played.end(), [](float v) { return v != 0.0f; }) - played.begin());
+    const std::size_t soundFrom = firstSound(played).value_or(0);
 
     int inPlace = 0;
     for (double at = 1.0; at <= 7.0; at += 1.0) {
         const Match match = bestMatch(played, stretch(anthem, at, 1.0));
-        const long late = long(match.lag) - long(firstSound) - long(frames(at));
+        const long late = long(match.lag) - long(soundFrom) - long(frames(at));
         std::cout << std::fixed << std::setprecision(4) << "second " << at << " of the piece: " << match.score
                   << ", " << late << " frames late\n";
         inPlace += match.score > 0.9 && std::labs(late) <= long(frames(1.0));
