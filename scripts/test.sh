@@ -10,7 +10,8 @@
 # 2. The same with AddressSanitizer and UndefinedBehaviorSanitizer: the unit,
 #    GL and recorder tests, and the demo's start-up, loop and shutdown.
 # 3. and 4. SFML 2.6.2 and 3.0.2, each built once by scripts/sfml.sh and kept
-#    in the cache folder: the tests where the demo meets the window library.
+#    in the cache folder: the tests where the demo meets the window library,
+#    the first pass's, run on the demo built against each.
 # 5. The browser build in headless Chromium.
 # 6. The Windows build under Wine.
 set -eu
@@ -48,26 +49,33 @@ build "$root/build" all
 passed
 
 pass "Debian's SFML, with sanitizers"
-build "$root/build-sanitize" "unit host" -DLATTICE_SANITIZE=ON
+build "$root/build-sanitize" "unit lattice_spin" -DLATTICE_SANITIZE=ON
 (
   cd "$root/build-sanitize"
   # the GL driver's own leaks are suppressed; ours would fail the test. The
   # rasteriser draws on the test's own thread: the leak checker's thread-stopping
   # tracer can crash on the rasteriser's worker threads.
   LP_NUM_THREADS=0 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" ctest --output-on-failure -j 2 -L unit
-  # the whole program's leaks are memcheck's to judge: the GL driver's are past
-  # naming once the window has closed and the driver is unloaded
-  ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j 2 -L host
+)
+(
+  # the first pass's tests of the demo's start-up, loop and shutdown, on the
+  # demo built with the sanitizers; its leaks are memcheck's to judge: the GL
+  # driver's are past naming once the window has closed and the driver is unloaded
+  cd "$root/build"
+  ASAN_OPTIONS=detect_leaks=0 LATTICE_DEMO="$root/build-sanitize/lattice_spin" \
+    ctest --output-on-failure -j 2 -L host -R "^(DemoTest|WideScreenTest|FiveByFourScreenTest|ScreensaverTest)\."
 )
 passed
 $quick && exit 0
 
+# The tests where the demo meets its window library, from the first pass's
+# build, on the demo built against each other SFML.
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/lattice_spin"
 for version in 2.6.2 3.0.2; do
   pass "SFML $version"
   "$root/scripts/sfml.sh" "$version" "$cache/sfml-$version"
-  build "$root/build-sfml-$version" host -DCMAKE_PREFIX_PATH="$cache/sfml-$version"
-  (cd "$root/build-sfml-$version" && ctest --output-on-failure -j 2 -L host)
+  build "$root/build-sfml-$version" lattice_spin -DCMAKE_PREFIX_PATH="$cache/sfml-$version"
+  (cd "$root/build" && LATTICE_DEMO="$root/build-sfml-$version/lattice_spin" ctest --output-on-failure -j 2 -L host)
   passed
 done
 

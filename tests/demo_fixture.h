@@ -7,6 +7,7 @@
 #include "x_session.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 // A rectangle of pixels from its bottom-left corner, rows counted upwards.
 struct ScreenBox {
@@ -20,8 +21,17 @@ struct ScreenBox {
     ScreenBox movedBy(int columns, int rows) const { return {x + columns, y + rows, width, height}; }
 };
 
+// The demo under test: the one this build made, or the one LATTICE_DEMO names,
+// so that one build's tests can try the demo built against another window
+// library, or with the sanitizers, without building themselves again.
+inline std::string demoBinary()
+{
+    const char* other = std::getenv("LATTICE_DEMO");
+    return other && *other ? other : DEMO_BINARY;
+}
+
 struct DemoTest : ::testing::Test {
-    std::string binary = DEMO_BINARY;  // what launch() starts
+    std::string binary = demoBinary(); // what launch() starts
     std::vector<std::string> launcher; // and what runs it, such as Wine, if anything
     std::string folder;
     VirtualScreen screen;
