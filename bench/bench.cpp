@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -34,17 +36,35 @@ void printSetting()
     std::printf("Every figure is the median of repeated runs, with the lowest and highest run.\n");
 }
 
+// The sections in the order they print; each is numbered in its heading.
+constexpr void (*sections[])() = {
+    [] { printFrameCost(); printCullingCost(); },
+    [] { printStartUp(); printExecToFirstFrame(); },
+    printGrowth,
+    printAllocations,
+    printRecordingSpeed,
+};
+
 } // namespace
 
-int main()
+// With no arguments every section runs; otherwise only the numbered ones, as in `lattice_bench 1 5`.
+int main(int argc, char** argv)
 {
+    const int count = int(std::size(sections));
+    for (int i = 1; i < argc; ++i) {
+        const int number = std::atoi(argv[i]);
+        if (number < 1 || number > count) {
+            std::fprintf(stderr, "usage: %s [section 1 to %d ...]\n", argv[0], count);
+            return 2;
+        }
+    }
     printSetting();
-    printFrameCost();
-    printCullingCost();
-    printStartUp();
-    printExecToFirstFrame();
-    printGrowth();
-    printAllocations();
-    printRecordingSpeed();
+    for (int number = 1; number <= count; ++number) {
+        bool chosen = argc == 1;
+        for (int i = 1; i < argc; ++i)
+            chosen = chosen || std::atoi(argv[i]) == number;
+        if (chosen)
+            sections[number - 1]();
+    }
     return 0;
 }
