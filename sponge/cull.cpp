@@ -239,11 +239,19 @@ void summariseTiles(DepthImage& image)
     image.tilesAcross = (image.width + tileSize - 1) / tileSize;
     image.tilesUp = (image.height + tileSize - 1) / tileSize;
     image.tileHighest.assign(std::size_t(image.tilesAcross) * image.tilesUp, 0);
+    const int wholeTiles = image.width / tileSize;
     for (int row = 0; row < image.height; ++row) {
         const std::uint32_t* line = &image.depth[std::size_t(row) * image.width];
         std::uint32_t* tiles = &image.tileHighest[std::size_t(row / tileSize) * image.tilesAcross];
-        for (int column = 0; column < image.width; ++column)
-            tiles[column / tileSize] = std::max(tiles[column / tileSize], line[column]);
+        // a whole tile's row at a time, a loop of fixed length the compiler turns into vector code
+        for (int tile = 0; tile < wholeTiles; ++tile) {
+            std::uint32_t highest = tiles[tile];
+            for (int k = 0; k < tileSize; ++k)
+                highest = std::max(highest, line[tile * tileSize + k]);
+            tiles[tile] = highest;
+        }
+        for (int column = wholeTiles * tileSize; column < image.width; ++column)
+            tiles[wholeTiles] = std::max(tiles[wholeTiles], line[column]);
     }
 }
 
@@ -279,23 +287,29 @@ bool mayShow(const Footprint& footprint, const DepthImage& image)
 
     // image coordinates from here on
     const int x0 = left - image.x, x1 = right - image.x, y0 = bottom - image.y, y1 = top - image.y;
-    for (int tileRow = y0 / tileSize; tileRow <= y1 / tileSize; ++tileRow)
-        for (int tileColumn = x0 / tileSize; tileColumn <= x1 / tileSize; ++tileColumn) {
-            if (image.tileHighest[std::size_t(tileRow) * image.tilesAcross + tileColumn] <= highestHolding)
+    for (int tileRow = y0 / tileSize; tileRow <= y1 / tileSize; ++tileRow) {
+        // the first and last tile of the row with a depth behind the bound
+        const std::uint32_t* tiles = &image.tileHighest[std::size_t(tileRow) * image.tilesAcross];
+        int firstTile = x0 / tileSize, lastTile = x1 / tileSize;
+        while (firstTile <= lastTile && tiles[firstTile] <= highestHolding)
+            ++firstTile;
+        while (lastTile > firstTile && tiles[lastTile] <= highestHolding)
+            --lastTile;
+        if (firstTile > lastTile)
+            continue;
+        // their pixels near the box's projection, row by row
+        const int rowFrom = std::max(y0, tileRow * tileSize), rowTo = std::min(y1, tileRow * tileSize + tileSize - 1);
+        for (int row = rowFrom; row <= rowTo; ++row) {
+            int spanFrom = 0, spanTo = 0;
+            if (!rowSpan(footprint, row + image.y, spanFrom, spanTo))
                 continue;
-            // a tile with a depth behind the bound: its pixels near the box's projection, row by row
-            const int rowFrom = std::max(y0, tileRow * tileSize), rowTo = std::min(y1, tileRow * tileSize + tileSize - 1);
-            for (int row = rowFrom; row <= rowTo; ++row) {
-                int spanFrom = 0, spanTo = 0;
-                if (!rowSpan(footprint, row + image.y, spanFrom, spanTo))
-                    continue;
-                const int columnFrom = std::max({x0, tileColumn * tileSize, spanFrom - image.x});
-                const int columnTo = std::min({x1, tileColumn * tileSize + tileSize - 1, spanTo - image.x});
-                const std::uint32_t* line = &image.depth[std::size_t(row) * image.width];
-                for (int column = columnFrom; column <= columnTo; ++column)
-                    if (line[column] > highestHolding)
-                        return true;
-            }
+            const int columnFrom = std::max({x0, firstTile * tileSize, spanFrom - image.x});
+            const int columnTo = std::min({x1, lastTile * tileSize + tileSize - 1, spanTo - image.x});
+            const std::uint32_t* line = &image.depth[std::size_t(row) * image.width];
+            for (int column = columnFrom; column <= columnTo; ++column)
+                if (line[column] > highestHolding)
+                    return true;
         }
+    }
     return false;
 }

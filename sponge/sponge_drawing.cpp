@@ -40,8 +40,20 @@ void startCores()
     glColor3f(0.0f, 0.0f, 0.0f);
 }
 
+// A culled frame's cores write depth and alpha only: they are black, drawn
+// before any outline into a box cleared to black, so the red, green and blue
+// they would write are already there. Skipping those writes halves what a
+// core's fragment costs a software rasteriser. Alpha is still written, where
+// the buffer has it, as the single list writes it.
+void startDepthOnlyCores()
+{
+    startCores();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+}
+
 void startOutlines()
 {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor3f(0.0f, 1.0f, 0.0f);
 }
@@ -123,7 +135,7 @@ void drawLastShownCores(SpongeDrawing& drawing)
             drawing.calls.push_back(coreList(drawing, i));
     drawing.coresBeforeReadBack = int(drawing.calls.size());
     // the rasteriser gets on with them while the footprints are worked out
-    startCores();
+    startDepthOnlyCores();
     callLists(drawing.calls);
 }
 

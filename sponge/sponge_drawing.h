@@ -42,10 +42,12 @@ SpongeDrawing makeSpongeDrawing(const CubeList& cubes);
 SpongeDrawing wholeSpongeDrawing(GLuint spongeList);
 
 // Draws the sponge at the current matrices, as calling the single list would:
-// needs the same state (depth test GL_LESS with writes, back faces culled) and
-// leaves the same behind (polygon mode GL_LINE, colour green, the matrices as
-// found). Cubes are left out only under the scissor test, whose box is the
-// part of the depth buffer read back; drawn without it, every cube is drawn.
+// needs the same state (depth test GL_LESS with writes, back faces culled, all
+// colour channels written) and leaves the same behind (polygon mode GL_LINE,
+// colour green, the matrices as found). Cubes are left out only under the
+// scissor test, whose box is the part of the depth buffer read back and must
+// have been cleared to black, as every frame clears it: the cores then write
+// no colour. Drawn without the scissor test, every cube is drawn in full.
 void drawSponge(SpongeDrawing& drawing);
 
 // The steps of a culled frame, in drawSponge's order, for the benchmark to time one by one.

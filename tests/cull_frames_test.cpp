@@ -132,7 +132,9 @@ TEST_F(CulledFramesTest, CulledSpongeLeavesTheSingleListsState)
     drawFrame(culled, culledScroller, clockOf(sameReading(1.5)), 1);
     GLint polygonMode[2] = {}, stackDepth = 0, listBase = -1, packAlignment = 0;
     GLfloat colour[4] = {};
+    GLboolean colourMask[4] = {};
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
     glGetIntegerv(GL_LIST_BASE, &listBase);
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
@@ -140,6 +142,8 @@ TEST_F(CulledFramesTest, CulledSpongeLeavesTheSingleListsState)
     EXPECT_EQ(polygonMode[0], GL_LINE);
     EXPECT_EQ(polygonMode[1], GL_LINE);
     EXPECT_EQ(std::vector<float>(colour, colour + 3), (std::vector<float>{0.0f, 1.0f, 0.0f}));
+    // the cores' depth-only writes end before the outlines
+    EXPECT_EQ(std::vector<GLboolean>(colourMask, colourMask + 4), std::vector<GLboolean>(4, GL_TRUE));
     EXPECT_EQ(stackDepth, 1);
     EXPECT_EQ(listBase, 0);
     EXPECT_EQ(packAlignment, 4);
