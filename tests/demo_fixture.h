@@ -118,6 +118,12 @@ struct DemoTest : ::testing::Test {
                shown.countGreen(box.x, box.right(), box.top() - near + 1, box.top()) > 0;
     }
 
+    // Whether the whole area lies on the screen shown, as a window on its way to the middle may not.
+    static bool onTheScreen(const Image& shown, const ScreenBox& area)
+    {
+        return area.x >= 0 && area.y >= 0 && area.right() < shown.width && area.top() < shown.height;
+    }
+
     // Pixels that are not black inside the area.
     static int litIn(const Image& shown, const ScreenBox& area)
     {
@@ -164,11 +170,13 @@ struct DemoTest : ::testing::Test {
         // before, and a window may still be on its way to where it goes.
         const auto composedNow = [&](const Image& shown) {
             const auto [picture, box] = onScreen(window, inPicture, inBox);
-            return spongeFills(shown, box) && textFitsThePicture(shown, picture, box.y - picture.y);
+            return onTheScreen(shown, picture) && spongeFills(shown, box) &&
+                   textFitsThePicture(shown, picture, box.y - picture.y);
         };
         ASSERT_TRUE(waitUntil([&] { return composedNow(grabScreen(x)); }, patience)) << "never composed";
         const Image shown = grabScreen(x);
         const auto [picture, box] = onScreen(window, inPicture, inBox);
+        ASSERT_TRUE(onTheScreen(shown, picture)) << "the window went off the screen";
         const ScreenBox topBand{picture.x, box.top() + 1, picture.width, picture.top() - box.top()};
         EXPECT_TRUE(spongeFills(shown, box));
         EXPECT_TRUE(textFitsThePicture(shown, picture, box.y - picture.y))
