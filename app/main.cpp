@@ -88,30 +88,6 @@ void startSoundtrack(std::optional<sf::Music>& music)
         playLooping(*music);
 }
 
-// Which events end the demo, and how far the pointer has gone since it was
-// first seen: a screensaver shown full ends on any input, but the first
-// pointer event, which Windows sends as it starts, is not the user's.
-struct InputWatch {
-    bool endsOnInput = false;
-    std::optional<sf::Vector2i> firstPointer;
-};
-
-bool endsTheDemo(const WindowEvent& event, InputWatch& input)
-{
-    if (event.kind == WindowEvent::closeRequest || event.kind == WindowEvent::escapePressed)
-        return true;
-    if (!input.endsOnInput)
-        return false;
-    if (event.kind == WindowEvent::mouseMoved) {
-        if (!input.firstPointer)
-            input.firstPointer = sf::Vector2i(event.x, event.y);
-        // a few pixels of drift is the desk, not the user
-        return std::abs(event.x - input.firstPointer->x) > 4 || std::abs(event.y - input.firstPointer->y) > 4;
-    }
-    return event.kind == WindowEvent::otherKeyPressed || event.kind == WindowEvent::fullscreenToggled ||
-           event.kind == WindowEvent::mouseButtonPressed;
-}
-
 // The window anew on the other stage: fullscreen of the chosen kind, or a
 // window. The display list lives on in the new context; the state does not.
 void switchStage(sf::Window& window, Stage& stage, const DemoOptions& options)

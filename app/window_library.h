@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "app/window_event.h"
 
 #include <SFML/Audio.hpp>
 #include <SFML/Window.hpp>
@@ -47,26 +48,6 @@ Opening openWindow(std::optional<sf::Window>& window, const DemoOptions& options
 // window of the options' size. The new context shares the old one's display
 // lists but none of its state.
 void reopenWindow(sf::Window& window, Stage stage, const DemoOptions& options);
-
-
-// A window event as the demo reads it; every kind it does not act on is `other`.
-struct WindowEvent {
-    enum Kind {
-        closeRequest,
-        escapePressed,
-        fullscreenToggled, // F11, or Alt+Enter
-        otherKeyPressed,
-        mouseButtonPressed,
-        mouseMoved,
-        resized,
-        other,
-    };
-    Kind kind = other;
-    unsigned width = 0; // the new size, for `resized`
-    unsigned height = 0;
-    int x = 0; // where the pointer went, for `mouseMoved`
-    int y = 0;
-};
 
 // The next pending event, or nothing once the queue is drained.
 std::optional<WindowEvent> pollWindowEvent(sf::Window& window);

@@ -299,7 +299,8 @@ struct WineScreensaverTest : WineTest {
 };
 
 // Shown full, the screensaver covers the screen with the picture, plays
-// nothing, and the mouse moving ends it.
+// nothing, and the mouse moving ends it: Windows' pointer events reach the
+// rule that window_event_test proves move by move.
 TEST_F(WineScreensaverTest, ShownFullItEndsWhenTheMouseMoves)
 {
     fs::copy_file(kSoundtrack, folder + "/anthem.ogg");
