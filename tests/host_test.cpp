@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -245,12 +246,14 @@ TEST_F(SoundtrackTest, PlaysAnthemOggFromItsStart)
     const Samples anthem = decodeOgg(ANTHEM_OGG);
     ASSERT_GE(anthem.size(), frames(30.0));
 
-    // The start of the piece, looked for around the first sound, and a later
-    // second exactly two seconds behind it: the piece plays on at its own rate.
-    const AnthemHeard heard = hearAnthemOpening(played, anthem, 1.5);
-    EXPECT_GT(heard.start.score, 0.9);
-    EXPECT_GT(heard.later.score, 0.9);
-    EXPECT_NEAR(double(heard.later.lag), double(heard.start.lag + frames(2.0)), 2.0);
+    // The piece begins at the first sound and plays on at its own rate, to
+    // within two frames.
+    const AnthemHeard heard = hearAnthemOpening(played, anthem);
+    ASSERT_EQ(heard.halfSeconds.size(), 6u) << "nothing was heard";
+    for (const PlaceHeard& half : heard.halfSeconds) {
+        EXPECT_GT(half.score, 0.9);
+        EXPECT_LE(std::labs(half.offBy), 2);
+    }
     EXPECT_LT(heard.unplayed.score, 0.5);
 }
 

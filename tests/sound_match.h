@@ -39,16 +39,21 @@ struct Match {
 // plays exact zeros until something plays on it.
 std::optional<std::size_t> firstSound(const Samples& signal);
 
-// The anthem's opening as heard: its first `opening` seconds looked for in the
-// first four seconds played, its third second anywhere (two seconds after the
-// first, if it plays on at its own rate), and a stretch from twenty seconds
-// in, which a short capture cannot hold. Says what it found on standard output.
+// The anthem's first three seconds as heard, half a second at a time, and a
+// stretch from twenty seconds in, which a short capture cannot hold. The
+// piece's first bars repeat one beat, so a second of them matches as well a
+// beat later: each half second is looked for only near its place, were the
+// piece to begin at the first sound and play on at its own rate. Says what it
+// found on standard output.
+struct PlaceHeard {
+    double score = 0.0;
+    long offBy = 0; // frames from its place, later if positive
+};
 struct AnthemHeard {
-    Match start;
-    Match later;
+    std::vector<PlaceHeard> halfSeconds; // six, or none if nothing was heard
     Match unplayed;
 };
-AnthemHeard hearAnthemOpening(const Samples& played, const Samples& anthem, double opening);
+AnthemHeard hearAnthemOpening(const Samples& played, const Samples& anthem);
 
 // The best place for `reference` in `signal`, over every start the signal has
 // room for. A stretch of silence in the signal scores 0.

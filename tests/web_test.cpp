@@ -456,18 +456,20 @@ struct WebSoundTest : WebTest {
 
 // The anthem from its start after the click, matched as the desktop's tests
 // match what the desktop plays, and playing on at its own rate. A browser on
-// a busy machine now and then loses a few hundredths of a second of sound;
-// a second of the piece that matches above 0.9 is at its own rate all the
-// same, so its place two seconds on is allowed a tenth of a second.
+// a busy machine now and then loses or adds a few hundredths of a second of
+// sound, so each half second may sit a tenth of a second from its place, and
+// one of the six may be spoilt by such a gap. The picture stands still, so
+// that drawing does not compete with the music for the processor.
 TEST_F(WebSoundTest, AClickStartsTheAnthem)
 {
     Samples played;
-    ASSERT_NO_FATAL_FAILURE(clickAndRecord(5.5, played));
-    const Samples anthem = decodeOgg(ANTHEM_OGG);
-    const AnthemHeard heard = hearAnthemOpening(played, anthem, 1.0);
-    EXPECT_GT(heard.start.score, 0.9);
-    EXPECT_GT(heard.later.score, 0.9);
-    EXPECT_NEAR(double(heard.later.lag), double(heard.start.lag + frames(2.0)), double(frames(0.1)));
+    ASSERT_NO_FATAL_FAILURE(clickAndRecord(5.5, played, "#t=5"));
+    const AnthemHeard heard = hearAnthemOpening(played, decodeOgg(ANTHEM_OGG));
+    ASSERT_EQ(heard.halfSeconds.size(), 6u) << "nothing was heard";
+    int inPlace = 0;
+    for (const PlaceHeard& half : heard.halfSeconds)
+        inPlace += half.score > 0.9 && std::labs(half.offBy) <= long(frames(0.1));
+    EXPECT_GE(inPlace, 5);
     EXPECT_LT(heard.unplayed.score, 0.5);
 }
 
