@@ -50,21 +50,19 @@ constexpr void (*sections[])() = {
 // With no arguments every section runs; otherwise only the numbered ones, as in `lattice_bench 1 5`.
 int main(int argc, char** argv)
 {
-    const int count = int(std::size(sections));
+    constexpr int count = int(std::size(sections));
+    bool chosen[count] = {};
     for (int i = 1; i < argc; ++i) {
         const int number = std::atoi(argv[i]);
         if (number < 1 || number > count) {
             std::fprintf(stderr, "usage: %s [section 1 to %d ...]\n", argv[0], count);
             return 2;
         }
+        chosen[number - 1] = true;
     }
     printSetting();
-    for (int number = 1; number <= count; ++number) {
-        bool chosen = argc == 1;
-        for (int i = 1; i < argc; ++i)
-            chosen = chosen || std::atoi(argv[i]) == number;
-        if (chosen)
+    for (int number = 1; number <= count; ++number)
+        if (argc == 1 || chosen[number - 1])
             sections[number - 1]();
-    }
     return 0;
 }
