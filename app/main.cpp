@@ -1,24 +1,13 @@
 // Lattice_Spin: start-up, the frame loop and shutdown.
-#include "app/demo.h"
+#include "app/demo_sponge.h"
 #include "app/frame_limit.h"
-#include "app/message.h"
 #include "app/options.h"
+#include "app/platform.h"
 #include "app/window_library.h"
-#include "scroller/pace.h"
-#include "sponge/cube.h"
-#include "sponge/sponge_drawing.h"
-#include "sponge/sponge_list.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#endif
+#include "fixed_function/frame.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,43 +18,6 @@
 #include <vector>
 
 namespace {
-
-// A standard stream closed by whoever started the demo would hand its number
-// to the next file opened: the X connection could land on descriptor 2 and
-// the libraries' diagnostics would then be written into it. Each one closed
-// is opened on /dev/null, lowest first, so each lands on its own number.
-void openClosedStandardStreamsOnDevNull()
-{
-#if !defined(_WIN32) // the fault and its mending are POSIX's
-    for (int descriptor = 0; descriptor <= 2; ++descriptor)
-        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF)
-            open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
-#endif
-}
-
-// Stop signals are POSIX's. On Windows a stop from outside (Alt+F4, taskkill
-// without /F) arrives as a close request, which the event loop handles.
-#ifndef _WIN32
-// Set by Ctrl+C, a kill from a terminal or the terminal closing. The demo then
-// closes as on a close request, so the window library puts the screen's mode
-// back on the way out.
-volatile std::sig_atomic_t stopSignalled = 0;
-
-extern "C" void signalStop(int)
-{
-    stopSignalled = 1;
-}
-
-void closeOnStopSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = signalStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-}
-#endif
 
 bool isRegularFile(const char* path)
 {
@@ -88,35 +40,89 @@ void startSoundtrack(std::optional<sf::Music>& music)
         playLooping(*music);
 }
 
-// The window anew on the other stage: fullscreen of the chosen kind, or a
-// window. The display list lives on in the new context; the state does not.
-void switchStage(sf::Window& window, Stage& stage, const DemoOptions& options)
+// What the frame loop keeps from one frame to the next, besides the show, the
+// sponge and the music.
+struct Host {
+    Stage stage = Stage::fullscreen;
+    InputWatch input;
+    WindowWatch watch;
+    unsigned width = 0; // the size the picture is drawn at: the window's, or the host's window's
+    unsigned height = 0;
+    double lastDrawn = -1.0;   // the clock reading the last frame was drawn at
+    bool drawAgain = true;     // what is shown is out of date: a new size, a new window, shown again
+    FrameLimit limit;
+    FrameRate rate;
+};
+
+void takeWindowSize(Host& host, const sf::Window& window)
 {
-    stage = stage == Stage::window ? options.fullscreenKind : Stage::window;
-    reopenWindow(window, stage, options);
+    host.width = window.getSize().x;
+    host.height = window.getSize().y;
+    host.drawAgain = true;
+}
+
+// The window anew on the other stage: fullscreen of the chosen kind, or a
+// window. The display lists live on in the new context; the state does not.
+void switchStage(sf::Window& window, Host& host, const DemoOptions& options)
+{
+    host.stage = host.stage == Stage::window ? options.fullscreenKind : Stage::window;
+    reopenWindow(window, host.stage, options);
     setupRenderState();
-    fitPictureToWindow(window.getSize().x, window.getSize().y);
+    watchOwnWindow(host.watch, nativeHandleOf(window));
+    takeWindowSize(host, window);
+}
+
+// The picture, the message and the music stop together, and go on together
+// from where they stood.
+void togglePauseOf(Show& show, std::optional<sf::Music>& music, double now)
+{
+    togglePause(show.clock, now);
+    if (music)
+        holdMusic(*music, isPaused(show.clock));
 }
 
 // A close request, Escape, or the host's window going closes the window; F11
-// and Alt+Enter switch between fullscreen and a window; a resize fits the
-// picture to the new size. Every pending event is handled, also after a
-// close. A stop signal counts as a close request.
-void handleEvents(sf::Window& window, HostWatch& host, Stage& stage, const DemoOptions& options, InputWatch& input)
+// and Alt+Enter switch between fullscreen and a window; Space and P pause; a
+// resize changes the size the picture is fitted to; the window hidden or shown
+// is noted. Every pending event is handled, also after a close. A stop signal
+// counts as a close request.
+void handleEvents(sf::Window& window, Host& host, const DemoOptions& options, Show& show,
+                  std::optional<sf::Music>& music, double now)
 {
-#ifndef _WIN32
-    if (stopSignalled)
+    if (stopSignalled())
         window.close();
-#endif
     std::optional<WindowEvent> event;
-    while ((event = pollWindowEvent(window)) || (event = pollHostEvent(host))) {
-        if (endsTheDemo(*event, input))
+    while ((event = pollWindowEvent(window)) || (event = pollWatchedEvent(host.watch))) {
+        const Reaction reaction = reactionTo(*event, host.stage, host.input);
+        if (reaction == Reaction::end)
             window.close();
-        if (event->kind == WindowEvent::fullscreenToggled && stage != Stage::hosted && window.isOpen())
-            switchStage(window, stage, options);
-        if (event->kind == WindowEvent::resized)
-            fitPictureToWindow(event->width, event->height);
+        if (reaction == Reaction::switchStage && window.isOpen())
+            switchStage(window, host, options);
+        if (reaction == Reaction::togglePause)
+            togglePauseOf(show, music, now);
+        if (event->kind == WindowEvent::resized) {
+            host.width = event->width;
+            host.height = event->height;
+        }
+        if (event->kind == WindowEvent::resized || event->kind == WindowEvent::shown)
+            host.drawAgain = true;
     }
+}
+
+// Whether to draw a frame now. Nothing is drawn while no one can see the
+// window; a paused show's frame is drawn again only when what shows is out of
+// date, or once a second in case something has drawn over it.
+bool frameWanted(const Host& host, const Show& show, double now)
+{
+    if (!host.watch.seen)
+        return false;
+    return !isPaused(show.clock) || host.drawAgain || now - host.lastDrawn >= 1.0;
+}
+
+// How many cubes the sponge drew in its last frame.
+int cubesDrawn(const SpongeDrawing& sponge)
+{
+    return sponge.cubesShown;
 }
 
 double elapsedSeconds(const sf::Clock& clock)
@@ -124,16 +130,9 @@ double elapsedSeconds(const sf::Clock& clock)
     return double(clock.getElapsedTime().asMicroseconds()) / 1e6;
 }
 
-// The program's own name ends in .scr where Windows runs it as a screensaver.
-bool runsAsScreensaver()
+void pauseFor(double seconds)
 {
-#ifdef _WIN32
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return length > 4 && _wcsicmp(path + length - 4, L".scr") == 0;
-#else
-    return false;
-#endif
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 DemoCommandLine readCommandLine(int argc, char* argv[])
@@ -150,8 +149,10 @@ int runDemo(const DemoOptions& options)
     // window and context, and the fixed render state; with no display there is
     // nothing to show, and the demo ends quietly
     std::optional<sf::Window> window;
-    HostWatch host;
-    const Opening opening = openWindow(window, options, host);
+    Host host;
+    host.stage = options.stage;
+    host.input.endsOnInput = options.endsOnInput;
+    const Opening opening = openWindow(window, options, host.watch);
     if (opening == Opening::noDisplay)
         return 0;
     if (opening == Opening::noSuchWindow) {
@@ -159,9 +160,11 @@ int runDemo(const DemoOptions& options)
         return 2;
     }
     setupRenderState();
+    watchOwnWindow(host.watch, nativeHandleOf(*window));
 
     // the clock runs from here, so the first frame's angles are not zero
     sf::Clock clock;
+    const ReadClock readClock = [&clock] { return elapsedSeconds(clock); };
 
     // the soundtrack loops in the background until shutdown; without it, or
     // without an audio device, the demo runs silent
@@ -169,43 +172,41 @@ int runDemo(const DemoOptions& options)
     if (options.sound)
         startSoundtrack(music);
 
+    // the level-3 sponge, recorded once into display lists, and the show:
+    // the message at the start of its first pass, at 60 steps a second
+    SpongeDrawing sponge = demoSponge(levelThreeSponge());
+    Show show;
+
     // the window may have opened at the screen's own size rather than 800 × 600
-    fitPictureToWindow(window->getSize().x, window->getSize().y);
-
-    // the level-3 sponge, recorded once into display lists, drawn each frame
-    // only where it can show; the benchmark's reference build draws it whole
-    const CubeList cubes = levelThreeSponge();
-#ifdef LATTICE_SINGLE_LIST
-    SpongeDrawing sponge = wholeSpongeDrawing(compileSpongeList(cubes));
-#else
-    SpongeDrawing sponge = makeSpongeDrawing(cubes);
-#endif
-
-    // the scroller, at the start of its first pass, at 60 steps a second
-    Scroller scroller = makeScroller(scrollerMessage);
-    ScrollerPace pace;
-
-    Stage stage = options.stage;
-    InputWatch input{options.endsOnInput, std::nullopt};
-    FrameLimit limit;
-    const ReadClock readClock = [&clock] { return elapsedSeconds(clock); };
+    takeWindowSize(host, *window);
     while (window->isOpen()) {
-        handleEvents(*window, host, stage, options, input);
+        handleEvents(*window, host, options, show, music, readClock());
         // a closed window has no context left to draw into; the loop ends at its next test
         if (!window->isOpen())
             continue;
-        const double frameStart = elapsedSeconds(clock);
-        drawFrame(sponge, scroller, readClock, scrollerSteps(pace, frameStart));
+        const double frameStart = readClock();
+        if (!frameWanted(host, show, frameStart)) {
+            // unseen, the show moves on with the music; paused, it holds
+            moveShowOn(show, frameStart);
+            pauseFor(0.05);
+            continue;
+        }
+        SceneFrame frame = showFrame(show, readClock, int(host.width), int(host.height));
+        if (options.showFrameRate)
+            frame.readout = placeReadout(host.rate, cubesDrawn(sponge));
+        drawFrame(sponge, frame);
         window->display();
+        host.lastDrawn = frameStart;
+        host.drawAgain = false;
+        countFrame(host.rate, readClock());
         // where vertical sync holds nothing back, the loop waits of its own accord
-        const double pause = pauseAfterFrame(limit, elapsedSeconds(clock) - frameStart);
-        std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+        pauseFor(pauseAfterFrame(host.limit, readClock() - frameStart));
     }
 
-    // Shutdown runs in reverse order of creation as the scope ends: the scroller,
-    // the sponge's drawing and the cube list, the music, then the window, whose
-    // context takes the display lists along.
-    endHostWatch(host);
+    // Shutdown runs in reverse order of creation as the scope ends: the show,
+    // the sponge's drawing, the music, then the window, whose context takes
+    // the display lists along.
+    endWindowWatch(host.watch);
     return 0;
 }
 
@@ -213,7 +214,7 @@ int runDemo(const DemoOptions& options)
 
 int main(int argc, char* argv[])
 {
-    openClosedStandardStreamsOnDevNull();
+    openClosedStandardStreams();
     const DemoCommandLine line = readCommandLine(argc, argv);
     if (line.helpWanted) {
         std::fputs(demoUsage().c_str(), stdout);
@@ -231,8 +232,6 @@ int main(int argc, char* argv[])
         sayThereIsNothingToSet();
         return 0;
     }
-#ifndef _WIN32
     closeOnStopSignals();
-#endif
     return runDemo(line.options);
 }

@@ -67,6 +67,8 @@ std::string readWord(const std::vector<std::string>& arguments, std::size_t& ind
         asked.mute = true;
     else if (word == "--sound")
         asked.sound = true;
+    else if (word == "--fps" || word == "-fps")
+        options.showFrameRate = true;
     else if (word == "--desktop")
         asked.desktop = true;
     else if (word == "--window" || word.rfind("--window=", 0) == 0) {
@@ -166,8 +168,8 @@ DemoCommandLine parseScreensaverCommandLine(const std::vector<std::string>& argu
 
 std::string demoUsage()
 {
-    return "usage: lattice_spin [--desktop] [--window[=WIDTHxHEIGHT]] [--mute]\n"
-           "       lattice_spin --root | --window-id ID [--sound]\n"
+    return "usage: lattice_spin [--desktop] [--window[=WIDTHxHEIGHT]] [--mute] [--fps]\n"
+           "       lattice_spin --root | --window-id ID [--sound] [--fps]\n"
            "\n"
            "Lattice_Spin: a sponge of 8000 cubes turning in green wireframe, seen from\n"
            "inside, a message waving along the bottom, and a chiptune.\n"
@@ -181,13 +183,18 @@ std::string demoUsage()
            "  --window-id ID   as a screensaver, draw into the window ID (decimal or\n"
            "                   0x hexadecimal)\n"
            "  --sound          play the soundtrack as a screensaver too\n"
+           "  --fps, -fps      show frames a second, and the cubes drawn, above the\n"
+           "                   picture\n"
            "  --help           this text\n"
            "  --version        the version\n"
            "\n"
            "By default it opens fullscreen at 800x600, letterboxed where the screen has\n"
-           "no such mode. Escape ends it; F11 or Alt+Enter switch between fullscreen\n"
-           "(the desktop's own mode with --desktop) and a window. The soundtrack is\n"
-           "anthem.ogg in the working folder. As a screensaver it is silent unless\n"
-           "--sound is given, and ends when its window goes or on SIGTERM.\n"
+           "no such mode. Escape ends it; Space or P pauses the picture, the message\n"
+           "and the music, and goes on with them; F11 or Alt+Enter switch between\n"
+           "fullscreen (the desktop's own mode with --desktop) and a window. While\n"
+           "its window is hidden it draws nothing, and the music plays on. The\n"
+           "soundtrack is anthem.ogg in the working folder. As a screensaver it is\n"
+           "silent unless --sound is given, and ends when its window goes or on\n"
+           "SIGTERM.\n"
            "Exit status: 0 done, 2 bad command line or no such window.\n";
 }

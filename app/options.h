@@ -20,6 +20,7 @@ struct DemoOptions {
     unsigned height = 600;
     unsigned long hostWindow = 0; // the window to draw into, for Stage::hosted
     bool sound = true;
+    bool showFrameRate = false;   // frames a second in the band above the sponge
     bool endsOnInput = false;     // a screensaver shown full: any key, click or move of the mouse ends it
     bool nothingToSet = false;    // a screensaver asked for its settings: it has none
 };

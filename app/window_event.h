@@ -1,5 +1,7 @@
-// The window's events as the demo reads them, and which of them end it. No window library.
+// The window's events as the demo reads them, and what the demo does about each. No window library.
 #pragma once
+
+#include "app/options.h"
 
 #include <optional>
 
@@ -9,10 +11,13 @@ struct WindowEvent {
         closeRequest,
         escapePressed,
         fullscreenToggled, // F11, or Alt+Enter
+        pauseToggled,      // Space, or P
         otherKeyPressed,
         mouseButtonPressed,
         mouseMoved,
         resized,
+        hidden, // unmapped or minimised: nothing of it can be seen
+        shown,  // mapped again
         other,
     };
     Kind kind = other;
@@ -34,3 +39,17 @@ struct InputWatch {
 // four pixels from where it was first seen: the first pointer event is not
 // the user's, and a few pixels of drift is the desk, not the user.
 bool endsTheDemo(const WindowEvent& event, InputWatch& input);
+
+// What the demo does about an event, besides following a new size.
+enum class Reaction {
+    none,
+    end,
+    switchStage, // between fullscreen and a window
+    togglePause, // the picture, the message and the music together
+};
+
+// An event that ends the demo ends it. Otherwise F11 and Alt+Enter switch
+// between fullscreen and a window, and Space and P pause the show or go on
+// with it; a screensaver, shown in another program's window or full, does
+// neither: there keys do what they always have.
+Reaction reactionTo(const WindowEvent& event, Stage stage, InputWatch& input);

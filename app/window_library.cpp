@@ -1,14 +1,8 @@
-// The window library's calls, each written once for SFML 2 and once for SFML 3, and the host's window watched.
+// The window library's calls, each written once for SFML 2 and once for SFML 3.
 #include "app/window_library.h"
 
 #if LATTICE_SFML_PLAYS_THROUGH_OPENAL
 #include <AL/alc.h>
-#endif
-#if LATTICE_SFML_ON_X11
-#include <X11/Xlib.h>
-#endif
-#ifdef _WIN32
-#include <windows.h>
 #endif
 
 namespace {
@@ -48,12 +42,15 @@ sf::VideoMode videoMode(unsigned width, unsigned height)
 #endif
 }
 
-// The desktop's own size with no change of mode. On X11 a fullscreen window
-// at the desktop's mode leaves the mode alone and covers panels; on Windows a
-// fullscreen window always sets a mode, so a borderless one covers the screen.
+// The desktop's own size with no change of mode: a fullscreen window at the
+// desktop's mode, or a borderless window covering the screen where the system
+// sets a mode for every fullscreen window.
 void createDesktopWindow(sf::Window& window)
 {
-#ifdef _WIN32
+    if (!desktopIsABorderlessWindow()) {
+        createWindow(window, sf::VideoMode::getDesktopMode(), true);
+        return;
+    }
 #if LATTICE_SFML_HAS_EVENT_VARIANTS
     window.create(sf::VideoMode::getDesktopMode(), "Lattice_Spin", sf::Style::None, sf::State::Windowed,
                   depthAndStencil);
@@ -61,118 +58,27 @@ void createDesktopWindow(sf::Window& window)
     window.create(sf::VideoMode::getDesktopMode(), "Lattice_Spin", sf::Style::None, depthAndStencil);
 #endif
     window.setPosition({0, 0});
-#else
-    createWindow(window, sf::VideoMode::getDesktopMode(), true);
-#endif
-}
-
-#if LATTICE_SFML_ON_X11
-bool xErrorSeen = false;
-
-// The host may take its window away at any moment; what then fails on the
-// demo's side is no reason to end, and the watch tells the demo to stop.
-int noteXError(Display*, XErrorEvent*)
-{
-    xErrorSeen = true;
-    return 0;
-}
-
-bool windowExists(Display* x, unsigned long id)
-{
-    xErrorSeen = false;
-    XWindowAttributes attributes;
-    const bool asked = XGetWindowAttributes(x, id, &attributes) != 0;
-    XSync(x, False);
-    return asked && !xErrorSeen;
-}
-
-// Sees the host's window go and change size, on the demo's own connection:
-// the window library may not watch a window another program made.
-Opening watchHostWindow(Display* x, unsigned long id, HostWatch& host)
-{
-    XSetErrorHandler(noteXError);
-    if (!windowExists(x, id))
-        return Opening::noSuchWindow;
-    XSelectInput(x, id, StructureNotifyMask);
-    XSync(x, False);
-    host.connection = x;
-    host.window = id;
-    return Opening::opened;
-}
-#endif
-
-#ifdef _WIN32
-// A preview box is a window of the Settings dialog's; the demo draws into a child of its own filling it.
-Opening watchHostWindow(unsigned long id, HostWatch& host, sf::WindowHandle& drawInto)
-{
-    const HWND parent = reinterpret_cast<HWND>(id);
-    if (!IsWindow(parent))
-        return Opening::noSuchWindow;
-    // a window of the demo's own kind: a device context of its own for GL, and no background painted over the picture
-    WNDCLASSW type{};
-    type.style = CS_OWNDC;
-    type.lpfnWndProc = DefWindowProcW;
-    type.hInstance = GetModuleHandleW(nullptr);
-    type.lpszClassName = L"LatticeSpinPreview";
-    RegisterClassW(&type);
-    RECT box;
-    GetClientRect(parent, &box);
-    drawInto = CreateWindowExW(0, type.lpszClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, box.right,
-                               box.bottom, parent, nullptr, type.hInstance, nullptr);
-    host.window = id;
-    return drawInto ? Opening::opened : Opening::noSuchWindow;
-}
-#endif
-
-// Opens the window in another program's window.
-Opening openHosted(std::optional<sf::Window>& window, const DemoOptions& options, HostWatch& host)
-{
-#if LATTICE_SFML_ON_X11
-    Display* watch = XOpenDisplay(nullptr);
-    if (!watch)
-        return Opening::noDisplay;
-    const Opening watched = watchHostWindow(watch, options.hostWindow, host);
-    if (watched != Opening::opened) {
-        XCloseDisplay(watch);
-        return watched;
-    }
-    window.emplace(sf::WindowHandle(options.hostWindow), depthAndStencil);
-#elif defined(_WIN32)
-    sf::WindowHandle drawInto = nullptr;
-    const Opening watched = watchHostWindow(options.hostWindow, host, drawInto);
-    if (watched != Opening::opened)
-        return watched;
-    window.emplace(drawInto, depthAndStencil);
-#else
-    (void)host;
-    window.emplace(sf::WindowHandle(options.hostWindow), depthAndStencil);
-#endif
-    return Opening::opened;
 }
 
 } // namespace
 
-Opening openWindow(std::optional<sf::Window>& window, const DemoOptions& options, HostWatch& host)
+Opening openWindow(std::optional<sf::Window>& window, const DemoOptions& options, WindowWatch& watch)
 {
     if (options.stage == Stage::hosted) {
-        const Opening opened = openHosted(window, options, host);
-        if (opened == Opening::opened)
-            window->setVerticalSyncEnabled(true);
-        return opened;
+        sf::WindowHandle drawInto{};
+        const Opening watched = watchHostWindow(options.hostWindow, watch, drawInto);
+        if (watched != Opening::opened)
+            return watched;
+        window.emplace(drawInto, depthAndStencil);
+        window->setVerticalSyncEnabled(true);
+        return Opening::opened;
     }
-#if LATTICE_SFML_ON_X11
-    // The probe stays open while the window opens: a connection made right
-    // after another one closed is sometimes refused.
-    Display* probe = XOpenDisplay(nullptr);
-    if (!probe)
+    void* display = holdDisplay();
+    if (!display)
         return Opening::noDisplay;
     window.emplace();
     reopenWindow(*window, options.stage, options);
-    XCloseDisplay(probe);
-#else
-    window.emplace();
-    reopenWindow(*window, options.stage, options);
-#endif
+    releaseDisplay(display);
     return Opening::opened;
 }
 
@@ -189,45 +95,16 @@ void reopenWindow(sf::Window& window, Stage stage, const DemoOptions& options)
     window.setVerticalSyncEnabled(true);
     // nothing but the picture in fullscreen
     window.setMouseCursorVisible(stage == Stage::window);
+    showProgramIcon(nativeHandleOf(window));
 }
 
-std::optional<WindowEvent> pollHostEvent(HostWatch& host)
+sf::WindowHandle nativeHandleOf(const sf::Window& window)
 {
-    if (!host.window)
-        return std::nullopt;
-#if LATTICE_SFML_ON_X11
-    Display* x = static_cast<Display*>(host.connection);
-    XEvent event;
-    while (XCheckWindowEvent(x, host.window, StructureNotifyMask, &event)) {
-        if (event.type == DestroyNotify)
-            return WindowEvent{WindowEvent::closeRequest};
-        if (event.type == ConfigureNotify)
-            return WindowEvent{WindowEvent::resized, unsigned(event.xconfigure.width),
-                               unsigned(event.xconfigure.height)};
-    }
-#elif defined(_WIN32)
-    // The window library leaves a window it did not make to its maker to
-    // serve; the demo serves its own, or the host waits on it as it closes.
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    if (!IsWindow(reinterpret_cast<HWND>(host.window))) {
-        host.window = 0;
-        return WindowEvent{WindowEvent::closeRequest};
-    }
+#if LATTICE_SFML_HAS_EVENT_VARIANTS
+    return window.getNativeHandle();
+#else
+    return window.getSystemHandle();
 #endif
-    return std::nullopt;
-}
-
-void endHostWatch(HostWatch& host)
-{
-#if LATTICE_SFML_ON_X11
-    if (host.connection)
-        XCloseDisplay(static_cast<Display*>(host.connection));
-#endif
-    host = {};
 }
 
 std::optional<WindowEvent> pollWindowEvent(sf::Window& window)
@@ -243,6 +120,8 @@ std::optional<WindowEvent> pollWindowEvent(sf::Window& window)
             return WindowEvent{WindowEvent::escapePressed};
         if (key->code == sf::Keyboard::Key::F11 || (key->code == sf::Keyboard::Key::Enter && key->alt))
             return WindowEvent{WindowEvent::fullscreenToggled};
+        if (key->code == sf::Keyboard::Key::Space || key->code == sf::Keyboard::Key::P)
+            return WindowEvent{WindowEvent::pauseToggled};
         return WindowEvent{WindowEvent::otherKeyPressed};
     }
     if (event->is<sf::Event::MouseButtonPressed>())
@@ -262,6 +141,8 @@ std::optional<WindowEvent> pollWindowEvent(sf::Window& window)
             return WindowEvent{WindowEvent::escapePressed};
         if (event.key.code == sf::Keyboard::F11 || (event.key.code == sf::Keyboard::Enter && event.key.alt))
             return WindowEvent{WindowEvent::fullscreenToggled};
+        if (event.key.code == sf::Keyboard::Space || event.key.code == sf::Keyboard::P)
+            return WindowEvent{WindowEvent::pauseToggled};
         return WindowEvent{WindowEvent::otherKeyPressed};
     }
     if (event.type == sf::Event::MouseButtonPressed)
@@ -295,10 +176,15 @@ void playLooping(sf::Music& music)
     music.play();
 }
 
-void sayThereIsNothingToSet()
+void holdMusic(sf::Music& music, bool held)
 {
-#ifdef _WIN32
-    MessageBoxW(nullptr, L"Lattice_Spin has nothing to set: it shows the same sponge, message and music every time.",
-                L"Lattice_Spin", MB_OK | MB_ICONINFORMATION);
+#if LATTICE_SFML_HAS_EVENT_VARIANTS
+    const sf::SoundSource::Status playing = sf::SoundSource::Status::Playing, paused = sf::SoundSource::Status::Paused;
+#else
+    const sf::SoundSource::Status playing = sf::SoundSource::Playing, paused = sf::SoundSource::Paused;
 #endif
+    if (held && music.getStatus() == playing)
+        music.pause();
+    else if (!held && music.getStatus() == paused)
+        music.play();
 }

@@ -1,13 +1,8 @@
 // Allocations: heap blocks asked for while the demo's frame is drawn again and again.
 #include "bench/allocation_count.h"
 #include "bench/figures.h"
-#include "bench/offscreen_demo.h"
 #include "bench/sections.h"
-
-#include "app/demo.h"
-#include "app/message.h"
-#include "scroller/scroller.h"
-#include "sponge/sponge_drawing.h"
+#include "offscreen/offscreen_demo.h"
 
 #include <GL/gl.h>
 
@@ -21,21 +16,23 @@ constexpr int frames = 60;
 
 using FrameCounts = std::array<double, frames>;
 
-// The demo's frame from a fresh start, counting the blocks each frame asks for.
-void countFrames(FrameCounts& counts)
+// The demo's frame from a fresh start, counting the blocks each frame asks for;
+// false if there is no context to draw in.
+bool countFrames(FrameCounts& counts)
 {
-    const CubeList cubes = buildSponge(3);
-    SpongeDrawing sponge = makeSpongeDrawing(cubes);
-    Scroller scroller = makeScroller(scrollerMessage);
+    OffscreenDemo demo;
+    if (!startOffscreenDemo(demo))
+        return false;
     double reading = 0.0;
     const ReadClock readClock = [&reading] { return reading; };
     for (int frame = 0; frame < frames; ++frame) {
         reading = frame * 0.05;
         const std::size_t before = allocationsSoFar();
-        drawFrame(sponge, scroller, readClock, 1);
+        drawFrame(demo.sponge, nextFrame(demo.scroller, 1, readClock, 800, 600));
         glFinish();
         counts[std::size_t(frame)] = double(allocationsSoFar() - before);
     }
+    return true;
 }
 
 void printFramesThatAllocated(const FrameCounts& counts)
@@ -57,13 +54,12 @@ void printAllocations()
     std::printf("\n4. Allocations: operator new and new[] calls, on any thread, the driver's included;\n"
                 "   %d frames of the demo's frame from a fresh start; n: frames\n",
                 frames);
-    if (!startOffscreenDemo()) {
+    // counts go into storage made beforehand, so the record adds none of its own
+    FrameCounts counts{};
+    if (!countFrames(counts)) {
         std::printf("  no offscreen OpenGL context\n");
         return;
     }
-    // counts go into storage made beforehand, so the record adds none of its own
-    FrameCounts counts{};
-    countFrames(counts);
     printColumns();
     printRow("first frame", spreadOf({counts[0]}), 0);
     printRow("every later frame, per frame", spreadOf({counts.begin() + 1, counts.end()}), 0);

@@ -1,6 +1,7 @@
 // Lattice_Spin's benchmark: what a frame, the start-up and the sponge build cost, a frame's allocations, and recording.
-#include "bench/offscreen_demo.h"
+#include "bench/figures.h"
 #include "bench/sections.h"
+#include "offscreen/offscreen_demo.h"
 
 #include <GL/gl.h>
 
@@ -20,19 +21,9 @@ const char* glText(GLenum name)
 void printSetting()
 {
     std::printf("Lattice_Spin benchmark\n");
-    if (startOffscreenDemo())
+    if (startOffscreenScene())
         std::printf("OpenGL: %s, %s\n", glText(GL_RENDERER), glText(GL_VERSION));
-#ifdef __OPTIMIZE__
-    const char* optimised = "optimised";
-#else
-    const char* optimised = "NOT optimised";
-#endif
-#ifdef __SANITIZE_ADDRESS__
-    const char* sanitised = ", with AddressSanitizer: figures not representative";
-#else
-    const char* sanitised = "";
-#endif
-    std::printf("Build: %s%s\n", optimised, sanitised);
+    std::printf("Build: %s\n", buildKind());
     std::printf("Every figure is the median of repeated runs, with the lowest and highest run.\n");
 }
 

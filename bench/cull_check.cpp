@@ -6,12 +6,9 @@
 // spread evenly over all turns of the three axes, each far from the one
 // before. At every tenth view the cubes owning a pixel are found by colour and
 // must all have been drawn. Prints what it checked; exits 1 at the first difference.
-#include "front_most.h"
-
-#include "app/demo.h"
-#include "offscreen/offscreen_context.h"
-#include "sponge/sponge_drawing.h"
-#include "sponge/sponge_list.h"
+#include "fixed_function/sponge_list.h"
+#include "offscreen/front_most.h"
+#include "offscreen/offscreen_demo.h"
 
 #include <GL/gl.h>
 
@@ -31,30 +28,31 @@ struct Check {
     long views = 0, frontMostChecks = 0, shownTotal = 0, owningTotal = 0;
 };
 
-bool checkView(Check& check, const Readings& readings, bool checkFrontMost)
+bool checkView(Check& check, const CameraAngles& angles, bool checkFrontMost)
 {
     // an empty scroller: the sponge alone is compared
-    Scroller scroller = makeScroller("");
-    drawFrame(check.spongeList, scroller, clockOf(readings), 1);
+    const SceneFrame frame = composeFrame(angles, makeScroller(""), 800, 600);
+    SpongeDrawing list = wholeSpongeDrawing(check.spongeList);
+    drawFrame(list, frame);
     readColourBuffer(check.expected);
-    drawFrame(check.culled, scroller, clockOf(readings), 1);
+    drawFrame(check.culled, frame);
     readColourBuffer(check.got);
     ++check.views;
     check.shownTotal += check.culled.cubesShown;
     if (check.got != check.expected) {
-        std::printf("DIFFERENT at readings %.9f, %.9f, %.9f\n", readings.x, readings.y, readings.z);
+        std::printf("DIFFERENT at angles %.9f, %.9f, %.9f\n", angles[0], angles[1], angles[2]);
         return false;
     }
     if (!checkFrontMost)
         return true;
     const std::vector<unsigned char> drawn = check.culled.shownBefore;
-    const std::vector<char> owners = frontMostCubes(check.culled, readings);
+    const std::vector<char> owners = frontMostCubes(check.culled, frame);
     ++check.frontMostChecks;
     for (std::size_t i = 0; i < owners.size(); ++i) {
         check.owningTotal += owners[i];
         if (owners[i] && !drawn[i]) {
-            std::printf("cube %zu owns a pixel but was left out, readings %.9f, %.9f, %.9f\n", i, readings.x,
-                        readings.y, readings.z);
+            std::printf("cube %zu owns a pixel but was left out, angles %.9f, %.9f, %.9f\n", i, angles[0],
+                        angles[1], angles[2]);
             return false;
         }
     }
@@ -72,12 +70,10 @@ int main(int argc, char** argv)
 {
     // the number of spread views; the demo's 2160 frames always run
     const long spread = argc > 1 ? std::atol(argv[1]) : 1000;
-    if (spread < 0 || !makeOffscreenContext()) {
+    if (spread < 0 || !startOffscreenScene()) {
         std::fprintf(stderr, "usage: %s [spread views]; needs an offscreen OpenGL context\n", argv[0]);
         return 2;
     }
-    setupRenderState();
-    fitPictureToWindow(800, 600);
     Check check;
     check.spongeList = compileSpongeList(check.cubes);
     check.culled = makeSpongeDrawing(check.cubes);
@@ -88,16 +84,17 @@ int main(int argc, char** argv)
 
     const long demoFrames = 36 * 60;
     for (long frame = 0; frame < demoFrames; ++frame) {
-        if (!checkView(check, sameReading(frame / 60.0), frame % 10 == 0))
+        const double reading = frame / 60.0;
+        if (!checkView(check, cameraAngles([reading] { return reading; }), frame % 10 == 0))
             return 1;
         progress(frame + 1, demoFrames + spread);
     }
     const double steps[3] = {0.6180339887, 0.7548776662, 0.5698402910};
     for (long k = 1; k <= spread; ++k) {
-        double angles[3];
+        CameraAngles angles{};
         for (int axis = 0; axis < 3; ++axis)
-            angles[axis] = 360.0 * std::fmod(double(k) * steps[axis], 1.0);
-        if (!checkView(check, readingsForAngles(angles[0], angles[1], angles[2]), k % 10 == 0))
+            angles[axis] = float(360.0 * std::fmod(double(k) * steps[axis], 1.0));
+        if (!checkView(check, angles, k % 10 == 0))
             return 1;
         progress(demoFrames + k, demoFrames + spread);
     }

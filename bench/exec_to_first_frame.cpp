@@ -11,7 +11,7 @@
 #include <vector>
 
 // Xlib last: its macros, such as None, clash with names in other headers.
-#include "x_session.h"
+#include "harness/x_session.h"
 
 #include <X11/Xutil.h>
 
@@ -48,14 +48,14 @@ void pause()
 // the time between polls goes into `pollMs`.
 std::optional<double> secondsToFirstFrame(Display* x, const DemoLaunch& launch, std::vector<double>& pollMs)
 {
-    const double start = now();
+    const double start = steadySeconds();
     const pid_t demo = startDemo(launch);
     double lastPoll = start;
     std::optional<double> seen;
     while (!seen && secondsSince(start) < giveUpSeconds) {
         const bool green = spongeBoxShowsGreen(x);
-        pollMs.push_back((now() - lastPoll) * 1000.0);
-        lastPoll = now();
+        pollMs.push_back((steadySeconds() - lastPoll) * 1000.0);
+        lastPoll = steadySeconds();
         if (green)
             seen = lastPoll - start;
         else

@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 
-double millisecondsSince(BenchClock::time_point start)
+const char* buildKind()
 {
-    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+#if defined(__SANITIZE_ADDRESS__)
+    return "with AddressSanitizer: figures not representative";
+#elif defined(__OPTIMIZE__)
+    return "optimised";
+#else
+    return "NOT optimised";
+#endif
 }
 
 Spread spreadOf(std::vector<double> samples)

@@ -1,12 +1,9 @@
 // Medians and spreads of repeated measurements, and the rows of the printed table.
 #pragma once
 
-#include <chrono>
+#include "scene/steady_clock.h"
+
 #include <vector>
-
-using BenchClock = std::chrono::steady_clock;
-
-double millisecondsSince(BenchClock::time_point start);
 
 // The median of the runs, with the lowest and highest run as its spread.
 struct Spread {
@@ -17,6 +14,10 @@ struct Spread {
 };
 
 Spread spreadOf(std::vector<double> samples);
+
+// How the benchmark was compiled, which the figures depend on: optimised or
+// not, and with AddressSanitizer, which makes them unrepresentative.
+const char* buildKind();
 
 // The column names of the rows below.
 void printColumns();

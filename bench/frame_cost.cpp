@@ -2,14 +2,11 @@
 // and the clear alone; what the culling itself costs and how much it draws.
 // The ways take turns through the same frames, so that noise hits all alike.
 #include "bench/figures.h"
-#include "bench/offscreen_demo.h"
 #include "bench/sections.h"
 
-#include "app/demo.h"
-#include "app/message.h"
-#include "scroller/scroller.h"
-#include "sponge/sponge_drawing.h"
-#include "sponge/sponge_list.h"
+#include "fixed_function/scroller_draw.h"
+#include "fixed_function/sponge_list.h"
+#include "offscreen/offscreen_demo.h"
 
 #include <GL/gl.h>
 
@@ -30,12 +27,31 @@ constexpr int runs = 5;
 
 // What every way draws from; `reading` is the clock reading of the frame being drawn.
 struct Scene {
-    CubeList cubes;
+    CubeList cubes = levelThreeSponge();
     GLuint spongeList = 0;
     SpongeDrawing culled;
     double reading = 0.0;
-    ReadClock readClock;
+    ReadClock readClock = [this] { return reading; }; // so a scene stays where it is made
+
+    Scene() = default;
+    Scene(const Scene&) = delete;
 };
+
+// The frame after the scroller's next step, at the scene's reading.
+SceneFrame nextFrameOf(Scene& scene, Scroller& scroller)
+{
+    return nextFrame(scroller, 1, scene.readClock, 800, 600);
+}
+
+// The clear, and the camera pushed with the scissor test on, as the frame has them at the sponge.
+void startSponge(const SceneFrame& frame)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const PixelBox& box = frame.spongeBox;
+    glScissor(box.x, box.y, box.width, box.height);
+    glEnable(GL_SCISSOR_TEST);
+    pushCamera(frame.angles);
+}
 
 // The frame 1/60 s before, as the demo at 60 Hz and the recorder at 60 fps
 // have just drawn it: the cores it showed are drawn first. Untimed.
@@ -43,40 +59,37 @@ void drawFrameBefore(Scene& scene)
 {
     Scroller scroller = makeScroller("");
     const double reading = scene.reading;
-    drawFrame(scene.culled, scroller, [reading] { return reading - 1.0 / 60.0; }, 1);
+    drawFrame(scene.culled, nextFrame(scroller, 1, [reading] { return reading - 1.0 / 60.0; }, 800, 600));
 }
 
 void drawCulledFrame(Scene& scene, Scroller& scroller)
 {
-    drawFrame(scene.culled, scroller, scene.readClock, 1);
+    drawFrame(scene.culled, nextFrameOf(scene, scroller));
 }
 
 void drawListFrame(Scene& scene, Scroller& scroller)
 {
-    drawFrame(scene.spongeList, scroller, scene.readClock, 1);
+    SpongeDrawing list = wholeSpongeDrawing(scene.spongeList);
+    drawFrame(list, nextFrameOf(scene, scroller));
 }
 
 // The demo's frame with the list call replaced by the calls it holds.
 void drawImmediateFrame(Scene& scene, Scroller& scroller)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    pushCamera(scene.readClock);
+    const SceneFrame frame = nextFrameOf(scene, scroller);
+    startSponge(frame);
     drawSpongePasses(scene.cubes);
     glPopMatrix();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    stepScroller(scroller);
-    drawScroller(scroller);
+    drawScroller(frame.text);
     glEnable(GL_DEPTH_TEST);
 }
 
 // The list under the same clear, scissor box and camera, with nothing drawn after it.
-void drawListAlone(Scene& scene, Scroller&)
+void drawListAlone(Scene& scene, Scroller& scroller)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    pushCamera(scene.readClock);
+    startSponge(nextFrameOf(scene, scroller));
     glCallList(scene.spongeList);
     glPopMatrix();
     glDisable(GL_SCISSOR_TEST);
@@ -87,6 +100,18 @@ void drawClearOnly(Scene&, Scroller&)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+// The clear and the frame-rate readout in its band, as --fps adds it to every frame.
+void drawClearAndReadout(Scene&, Scroller&)
+{
+    FrameRate rate;
+    rate.perSecond = 60;
+    const Readout readout = placeReadout(rate, 8000);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    drawReadout(readout);
+    glEnable(GL_DEPTH_TEST);
+}
+
 struct Way {
     const char* label;
     void (*draw)(Scene&, Scroller&);
@@ -95,7 +120,17 @@ struct Way {
 };
 
 // The rows of `ways`, by name, for the ratios between them.
-enum WayRow { culledRow, culledColdRow, demoRow, immediateRow, listRow, clearRow, demoDiscardedRow, immediateDiscardedRow };
+enum WayRow {
+    culledRow,
+    culledColdRow,
+    demoRow,
+    immediateRow,
+    listRow,
+    clearRow,
+    readoutRow,
+    demoDiscardedRow,
+    immediateDiscardedRow
+};
 
 // One row per way, in WayRow's order.
 constexpr Way ways[] = {
@@ -105,6 +140,7 @@ constexpr Way ways[] = {
     {"(b) immediate mode, no list, ms", drawImmediateFrame, false, false},
     {"(c) list alone (clear, scissor, camera, list), ms", drawListAlone, false, false},
     {"(d) clear only, ms", drawClearOnly, false, false},
+    {"(g) clear and the frame-rate readout, ms", drawClearAndReadout, false, false},
     {"(a) with rasterisation discarded, ms", drawListFrame, true, false},
     {"(b) with rasterisation discarded, ms", drawImmediateFrame, true, false},
 };
@@ -130,7 +166,7 @@ double drawBlock(Scene& scene, const Way& way, Scroller& scroller, int firstFram
             drawFrameBefore(scene);
             glFinish();
         }
-        const BenchClock::time_point start = BenchClock::now();
+        const double start = steadySeconds();
         way.draw(scene, scroller);
         glFinish();
         ms += millisecondsSince(start);
@@ -175,6 +211,10 @@ void printFigures(const std::vector<double> (&msPerFrame)[wayCount], bool withDi
     printRow("(a)/(b), what the list buys", spreadOf(ratios(msPerFrame[demoRow], msPerFrame[immediateRow])), 3);
     printRow("(a)/(c), what host and scroller add to the list",
              spreadOf(ratios(msPerFrame[demoRow], msPerFrame[listRow])), 3);
+    std::vector<double> readoutMs;
+    for (std::size_t run = 0; run < msPerFrame[readoutRow].size(); ++run)
+        readoutMs.push_back(msPerFrame[readoutRow][run] - msPerFrame[clearRow][run]);
+    printRow("(g)-(d), what the readout adds to a frame, ms", spreadOf(readoutMs), 3);
     if (withDiscard)
         printRow("(a)/(b) with rasterisation discarded",
                  spreadOf(ratios(msPerFrame[demoDiscardedRow], msPerFrame[immediateDiscardedRow])), 3);
@@ -190,15 +230,13 @@ void printFrameCost()
                 "   the ways take turns in blocks of %d frames; glFinish ends every timed frame;\n"
                 "   n: runs of the whole sequence in every way; ms per frame is a run's mean\n",
                 sequenceFrames, (sequenceFrames - 1) * readingStep, readingStep, blockFrames);
-    if (!startOffscreenDemo()) {
+    if (!startOffscreenScene()) {
         std::printf("  no offscreen OpenGL context\n");
         return;
     }
     Scene scene;
-    scene.cubes = buildSponge(3);
     scene.spongeList = compileSpongeList(scene.cubes);
     scene.culled = makeSpongeDrawing(scene.cubes);
-    scene.readClock = [&scene] { return scene.reading; };
     const bool withDiscard = canDiscardRaster();
 
     // the driver builds its code for each new state on first use: one untimed block each
@@ -226,25 +264,25 @@ struct CullFigures {
 void timeCulledFrame(Scene& scene, CullFigures& figures)
 {
     SpongeDrawing& sponge = scene.culled;
-    const BenchClock::time_point frameStart = BenchClock::now();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    pushCamera(scene.readClock);
+    Scroller none = makeScroller("");
+    const SceneFrame frame = nextFrameOf(scene, none);
+    const double frameStart = steadySeconds();
+    startSponge(frame);
 
-    BenchClock::time_point start = BenchClock::now();
+    double start = steadySeconds();
     takeView(sponge);
     drawLastShownCores(sponge);
     const double submitMs = millisecondsSince(start);
-    start = BenchClock::now();
+    start = steadySeconds();
     findFootprints(sponge);
     figures.footprintsMs.push_back(millisecondsSince(start));
-    start = BenchClock::now();
+    start = steadySeconds();
     readDepthInScissorBox(sponge.depth);
     figures.readBackMs.push_back(millisecondsSince(start));
-    start = BenchClock::now();
+    start = steadySeconds();
     chooseShownCubes(sponge);
     figures.choiceMs.push_back(millisecondsSince(start));
-    start = BenchClock::now();
+    start = steadySeconds();
     drawNewCoresAndShownOutlines(sponge);
     const double secondSubmitMs = millisecondsSince(start);
 
@@ -286,11 +324,9 @@ void printCullFigures(Scene& scene)
 
 void printCullingCost()
 {
-    if (!startOffscreenDemo())
+    if (!startOffscreenScene())
         return;
     Scene scene;
-    scene.cubes = buildSponge(3);
     scene.culled = makeSpongeDrawing(scene.cubes);
-    scene.readClock = [&scene] { return scene.reading; };
     printCullFigures(scene);
 }

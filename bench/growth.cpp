@@ -1,8 +1,9 @@
 // Growth: the sponge build at levels 3 and 4, against taking each cube from the front of the list.
 // Erasing the front shifts all the rest every time, so that way grows with the square of the list.
 #include "bench/figures.h"
-#include "bench/offscreen_demo.h"
 #include "bench/sections.h"
+
+#include "scene/cube.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,16 @@ void subdivideByErasingFront(CubeList& cubes)
     }
 }
 
+// One cube of edge 1 at the origin, subdivided `levels` times by the given pass.
+CubeList buildSponge(int levels, void (*subdivide)(CubeList&) = subdivideSponge)
+{
+    CubeList cubes;
+    cubes.push_back({0.0f, 0.0f, 0.0f, 1.0f});
+    for (int pass = 0; pass < levels; ++pass)
+        subdivide(cubes);
+    return cubes;
+}
+
 bool sameCubes(const CubeList& a, const CubeList& b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Cube)) == 0;
@@ -56,12 +67,12 @@ void printLevel(int levels)
     std::vector<double> swapMs, eraseMs, swapNs, eraseNs;
     CubeList bySwap, byErasing;
     for (int run = 0; run < runs; ++run) {
-        BenchClock::time_point start = BenchClock::now();
+        double start = steadySeconds();
         bySwap = buildSponge(levels);
         swapMs.push_back(millisecondsSince(start));
         swapNs.push_back(nanosecondsPerCube(swapMs.back(), bySwap.size()));
 
-        start = BenchClock::now();
+        start = steadySeconds();
         byErasing = buildSponge(levels, subdivideByErasingFront);
         eraseMs.push_back(millisecondsSince(start));
         eraseNs.push_back(nanosecondsPerCube(eraseMs.back(), byErasing.size()));

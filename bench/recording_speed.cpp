@@ -7,10 +7,10 @@
 #include "record/output.h"
 #include "record/recording.h"
 #include "offscreen/offscreen_context.h"
-#include "record/scene.h"
-#include "sponge/sponge_list.h"
+#include "record/frames.h"
+#include "fixed_function/sponge_list.h"
 
-#include "harness.h"
+#include "harness/harness.h"
 
 #include <unistd.h>
 
@@ -83,16 +83,16 @@ bool recordOnce(const Kind& kind, const Sponge& sponge, KindFigures& figures)
     const RecordOptions options = optionsFor(kind, folder);
     PendingOutput pending;
     Encoder encoder;
-    RecordingScene scene;
-    const bool started = startEncoderFor(options, pending, encoder) && startRecordingScene(scene);
+    OffscreenDemo scene;
+    const bool started = startEncoderFor(options, pending, encoder) && startOffscreenDemo(scene);
     if (started && sponge.singleList)
         scene.sponge = wholeSpongeDrawing(compileSpongeList(levelThreeSponge()));
     bool done = false;
     if (started) {
         const volatile std::sig_atomic_t never = 0;
-        const BenchClock::time_point start = BenchClock::now();
+        const double start = steadySeconds();
         const RecordingEnd end = recordFrames(scene, encoder, options, never, nullptr, &figures.times);
-        const BenchClock::time_point lastSent = BenchClock::now();
+        const double lastSent = steadySeconds();
         const std::string ending = finishEncoder(encoder);
         const double totalSeconds = millisecondsSince(start) / 1000.0;
         done = end == RecordingEnd::allSent && ending.empty();
@@ -109,8 +109,8 @@ bool recordOnce(const Kind& kind, const Sponge& sponge, KindFigures& figures)
 std::vector<std::vector<unsigned char>> drawFramesToMemory()
 {
     std::vector<std::vector<unsigned char>> frames;
-    RecordingScene scene;
-    if (!startRecordingScene(scene))
+    OffscreenDemo scene;
+    if (!startOffscreenDemo(scene))
         return frames;
     std::vector<unsigned char> bottomFirst;
     for (long k = 0; k < long(seconds * fps); ++k) {
@@ -130,7 +130,7 @@ void encodeFromMemory(const Kind& kind, const std::vector<std::vector<unsigned c
     PendingOutput pending;
     Encoder encoder;
     if (startEncoderFor(options, pending, encoder)) {
-        const BenchClock::time_point start = BenchClock::now();
+        const double start = steadySeconds();
         bool sent = true;
         for (const std::vector<unsigned char>& frame : frames)
             sent = sent && sendFrame(encoder, frame.data(), frame.size());

@@ -1,13 +1,9 @@
 // Start-up: the demo's own work before its first frame, each step timed in a fresh context.
 #include "bench/figures.h"
-#include "bench/offscreen_demo.h"
 #include "bench/sections.h"
 
-#include "app/demo.h"
-#include "app/message.h"
-#include "scroller/scroller.h"
-#include "sponge/sponge_drawing.h"
-#include "sponge/sponge_list.h"
+#include "fixed_function/sponge_list.h"
+#include "offscreen/offscreen_demo.h"
 
 #include <GL/gl.h>
 
@@ -31,24 +27,25 @@ struct StartUpTimes {
 // scroller is made, the first frame is drawn.
 void timeOneStartUp(StartUpTimes& times)
 {
-    const BenchClock::time_point clockStart = BenchClock::now();
+    const double clockStart = steadySeconds();
     const ReadClock readClock = [clockStart] { return millisecondsSince(clockStart) / 1000.0; };
 
-    BenchClock::time_point start = BenchClock::now();
-    const CubeList cubes = buildSponge(3);
+    double start = steadySeconds();
+    const CubeList cubes = levelThreeSponge();
     times.buildMs.push_back(millisecondsSince(start));
 
-    start = BenchClock::now();
+    start = steadySeconds();
     const GLuint spongeList = compileSpongeList(cubes);
     glFinish();
     times.compileMs.push_back(millisecondsSince(start));
 
-    start = BenchClock::now();
+    start = steadySeconds();
     Scroller scroller = makeScroller(scrollerMessage);
     times.scrollerMs.push_back(millisecondsSince(start));
 
-    start = BenchClock::now();
-    drawFrame(spongeList, scroller, readClock, 1);
+    start = steadySeconds();
+    SpongeDrawing sponge = wholeSpongeDrawing(spongeList);
+    drawFrame(sponge, nextFrame(scroller, 1, readClock, 800, 600));
     glFinish();
     times.firstFrameMs.push_back(millisecondsSince(start));
 }
@@ -56,18 +53,18 @@ void timeOneStartUp(StartUpTimes& times)
 // The demo's own start-up: the culled drawing's per-cube lists in place of the single list.
 void timeOneCulledStartUp(StartUpTimes& times)
 {
-    const BenchClock::time_point clockStart = BenchClock::now();
+    const double clockStart = steadySeconds();
     const ReadClock readClock = [clockStart] { return millisecondsSince(clockStart) / 1000.0; };
-    const CubeList cubes = buildSponge(3);
+    const CubeList cubes = levelThreeSponge();
 
-    BenchClock::time_point start = BenchClock::now();
+    double start = steadySeconds();
     SpongeDrawing sponge = makeSpongeDrawing(cubes);
     glFinish();
     times.culledCompileMs.push_back(millisecondsSince(start));
 
     Scroller scroller = makeScroller(scrollerMessage);
-    start = BenchClock::now();
-    drawFrame(sponge, scroller, readClock, 1);
+    start = steadySeconds();
+    drawFrame(sponge, nextFrame(scroller, 1, readClock, 800, 600));
     glFinish();
     times.culledFirstFrameMs.push_back(millisecondsSince(start));
 }
@@ -79,12 +76,12 @@ void printStartUp()
     std::printf("\n2. Start-up: the demo's own steps, each run in a new offscreen context; n: runs\n");
     StartUpTimes times;
     for (int run = 0; run < runs; ++run) {
-        if (!startOffscreenDemo()) {
+        if (!startOffscreenScene()) {
             std::printf("  no offscreen OpenGL context\n");
             return;
         }
         timeOneStartUp(times);
-        if (!startOffscreenDemo())
+        if (!startOffscreenScene())
             return;
         timeOneCulledStartUp(times);
     }

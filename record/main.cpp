@@ -4,7 +4,7 @@
 #include "record/output.h"
 #include "record/progress.h"
 #include "record/recording.h"
-#include "record/scene.h"
+#include "record/frames.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -105,8 +105,8 @@ int record(const RecordOptions& options)
         discardOutput(pending);
         return fail(error);
     }
-    RecordingScene scene;
-    if (!startRecordingScene(scene)) {
+    OffscreenDemo scene;
+    if (!startOffscreenDemo(scene)) {
         stopEncoder(encoder);
         discardOutput(pending);
         return fail("no offscreen OpenGL context: Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) is needed");

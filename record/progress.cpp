@@ -1,6 +1,8 @@
 // The progress line: what it says, and how often and in what form it reaches standard error.
 #include "record/progress.h"
 
+#include "scene/steady_clock.h"
+
 #include <unistd.h>
 
 #include <cmath>
@@ -10,7 +12,7 @@ Progress startProgress()
 {
     Progress progress;
     progress.terminal = isatty(STDERR_FILENO) == 1;
-    progress.started = std::chrono::steady_clock::now();
+    progress.started = steadySeconds();
     return progress;
 }
 
@@ -28,8 +30,7 @@ std::string progressLine(long done, long total, double elapsedSeconds)
 
 void showProgress(Progress& progress, long done, long total)
 {
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - progress.started).count();
+    const double elapsed = secondsSince(progress.started);
     const double interval = progress.terminal ? 0.1 : 1.0;
     if (done < total && progress.lastShown >= 0.0 && elapsed - progress.lastShown < interval)
         return;

@@ -1,12 +1,11 @@
 // The recorder's progress line on standard error: redrawn in place on a terminal, plain lines otherwise.
 #pragma once
 
-#include <chrono>
 #include <string>
 
 struct Progress {
     bool terminal = false;
-    std::chrono::steady_clock::time_point started;
+    double started = 0.0; // steadySeconds() at the start
     double lastShown = -1.0; // seconds after the start; below 0 before the first line
 };
 

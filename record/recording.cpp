@@ -2,18 +2,11 @@
 #include "record/recording.h"
 
 #include "offscreen/offscreen_context.h"
+#include "scene/steady_clock.h"
 
-#include <chrono>
 #include <cstring>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 bool isKept(const RecordOptions& options, long frame, long preRoll)
 {
@@ -32,7 +25,7 @@ void turnRowsOver(const std::vector<unsigned char>& bottomFirst, std::vector<uns
         std::memcpy(&topFirst[(599 - y) * row], &bottomFirst[y * row], row);
 }
 
-RecordingEnd recordFrames(RecordingScene& scene, Encoder& encoder, const RecordOptions& options,
+RecordingEnd recordFrames(OffscreenDemo& demo, Encoder& encoder, const RecordOptions& options,
                           const volatile std::sig_atomic_t& stop, Progress* progress, FrameTimes* times)
 {
     const long preRoll = preRollFrames(options);
@@ -43,17 +36,17 @@ RecordingEnd recordFrames(RecordingScene& scene, Encoder& encoder, const RecordO
         if (stop)
             return RecordingEnd::stopped;
 
-        Clock::time_point start = Clock::now();
-        drawRecordedFrame(scene, k, options.fps);
+        double start = steadySeconds();
+        drawRecordedFrame(demo, k, options.fps);
         const double drawing = millisecondsSince(start);
 
         if (isKept(options, k, preRoll)) {
-            start = Clock::now();
+            start = steadySeconds();
             readColourBuffer(drawn);
             turnRowsOver(drawn, frame);
             const double readBack = millisecondsSince(start);
 
-            start = Clock::now();
+            start = steadySeconds();
             if (!sendFrame(encoder, frame.data(), frame.size()))
                 return stop ? RecordingEnd::stopped : RecordingEnd::encoderGone;
             if (times) {

@@ -4,7 +4,7 @@
 #include "record/encoder.h"
 #include "record/options.h"
 #include "record/progress.h"
-#include "record/scene.h"
+#include "record/frames.h"
 
 #include <csignal>
 #include <vector>
@@ -29,5 +29,5 @@ void turnRowsOver(const std::vector<unsigned char>& bottomFirst, std::vector<uns
 // Draws the pre-roll and then the kept frames of `options` from a freshly
 // started scene and sends the kept ones (for a .gif, one in gifFrameStep) to
 // the encoder, checking `stop` before every frame. `progress` and `times` may be null.
-RecordingEnd recordFrames(RecordingScene& scene, Encoder& encoder, const RecordOptions& options,
+RecordingEnd recordFrames(OffscreenDemo& demo, Encoder& encoder, const RecordOptions& options,
                           const volatile std::sig_atomic_t& stop, Progress* progress, FrameTimes* times);

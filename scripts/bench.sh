@@ -5,6 +5,5 @@ set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 # only what the bench needs: the demo, its soundtrack and the bench itself
-cmake -S "$root" -B "$root/build" >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target lattice_bench
+"$root/scripts/build.sh" "$root/build" lattice_bench
 exec "$root/build/lattice_bench" "$@"

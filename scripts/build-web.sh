@@ -11,14 +11,8 @@ emscripten="$root/build-emscripten"
 "$root/scripts/packages.sh" emscripten
 
 # the soundtrack comes from the Linux build of the tool: the same bytes on every system
-cmake -S "$root" -B "$root/build" >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target anthem_ogg
-
-# Debian's emscripten finds Debian's JavaScript modules (acorn) only here,
-# whichever node is first on the PATH
-export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S "$root" -B "$emscripten" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$emscripten" -j "$(nproc)"
+"$root/scripts/build.sh" "$root/build" anthem_ogg
+"$root/scripts/build.sh" --emscripten "$emscripten" -- -DCMAKE_BUILD_TYPE=Release
 
 rm -rf "$out"
 mkdir -p "$out"

@@ -14,12 +14,9 @@ sfml="${XDG_CACHE_HOME:-$HOME/.cache}/lattice_spin/sfml-2.6.2-mingw-w64"
 "$root/scripts/sfml.sh" --windows 2.6.2 "$sfml"
 
 # the soundtrack comes from the Linux build of the tool: the same bytes on every system
-cmake -S "$root" -B "$root/build" >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target anthem_ogg
-
-cmake -S "$root" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_PREFIX_PATH="$sfml" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$out" -j "$(nproc)"
+"$root/scripts/build.sh" "$root/build" anthem_ogg
+"$root/scripts/build.sh" "$out" -- -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_PREFIX_PATH="$sfml" -DCMAKE_BUILD_TYPE=Release
 cp "$root/build/anthem.ogg" "$out/anthem.ogg"
 # Windows runs a screensaver by its .scr name; the program reads the
 # screensaver's arguments when its own name ends in .scr

@@ -4,6 +4,5 @@
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$root/build" >/dev/null
-cmake --build "$root/build" -j 2 --target lattice_cull_check
+"$root/scripts/build.sh" "$root/build" lattice_cull_check
 exec "$root/build/lattice_cull_check" "$@"

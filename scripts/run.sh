@@ -5,8 +5,7 @@
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$root/build" >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target lattice_spin anthem_ogg
+"$root/scripts/build.sh" "$root/build" lattice_spin anthem_ogg
 cd "$root/build"
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -13,8 +13,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 command -v node >/dev/null || "$root/scripts/packages.sh" nodejs
 command -v npm >/dev/null || "$root/scripts/packages.sh" npm
 
-build="$root/build"
-cmake -S "$root" -B "$build" -DLATTICE_WEB_BUILD="$root/build-web" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target web_test
-cd "$build"
+"$root/scripts/build.sh" "$root/build" web
+cd "$root/build"
 ctest --output-on-failure -j 2 -L web

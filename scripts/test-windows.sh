@@ -8,8 +8,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build-windows.sh"
 "$root/scripts/packages.sh" wine64 xvfb pulseaudio pulseaudio-utils unzip libxrandr2
 
-build="$root/build"
-cmake -S "$root" -B "$build" -DLATTICE_WINDOWS_BUILD="$root/build-windows" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target windows_test
-cd "$build"
+"$root/scripts/build.sh" "$root/build" windows
+cd "$root/build"
 ctest --output-on-failure -L windows

@@ -1,5 +1,5 @@
 // Runs the soundtrack tool and checks the file the demo loops: format, length, level, seam and repeatability.
-#include "harness.h"
+#include "harness/harness.h"
 #include "tools/anthem/anthem.h"
 #include "tools/anthem/vorbis_file.h"
 

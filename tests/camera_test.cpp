@@ -1,6 +1,5 @@
 // The camera: its angles as arithmetic on the clock, and the matrix the sponge's list is drawn under.
-#include "app/camera.h"
-#include "app/demo.h"
+#include "offscreen/offscreen_demo.h"
 #include "offscreen_pixels.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +20,9 @@ TEST(CameraAnglesTest, EachAxisTurnsAtItsRateFromItsOwnReading)
     int next = 0;
     const CameraAngles angles = cameraAngles([&] { return readings[next++]; });
     EXPECT_EQ(next, 3);
-    EXPECT_FLOAT_EQ(angles.x, 30.0f);  // 30 a second, at the first reading
-    EXPECT_FLOAT_EQ(angles.y, 100.0f); // 50 a second, at the second
-    EXPECT_FLOAT_EQ(angles.z, 120.0f); // 40 a second, at the third
+    EXPECT_FLOAT_EQ(angles[0], 30.0f);  // about x, 30 a second, at the first reading
+    EXPECT_FLOAT_EQ(angles[1], 100.0f); // about y, 50 a second, at the second
+    EXPECT_FLOAT_EQ(angles[2], 120.0f); // about z, 40 a second, at the third
 }
 
 // The angle from the start turns one way for ever; held within one turn, it
@@ -51,9 +50,8 @@ TEST(CameraAnglesTest, ThirtySixSecondsLaterTheSpongeStandsAsBefore)
         SCOPED_TRACE(t);
         const CameraAngles now = cameraAngles([t] { return t; });
         const CameraAngles later = cameraAngles([t] { return t + 36.0; });
-        EXPECT_NEAR(std::remainder(double(later.x) - now.x, 360.0), 0.0, 1e-3);
-        EXPECT_NEAR(std::remainder(double(later.y) - now.y, 360.0), 0.0, 1e-3);
-        EXPECT_NEAR(std::remainder(double(later.z) - now.z, 360.0), 0.0, 1e-3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(std::remainder(double(later[k]) - now[k], 360.0), 0.0, 1e-3);
     }
 }
 
@@ -82,9 +80,9 @@ Frame expectedFrame(const CameraAngles& angles)
 {
     Frame frame{{0.0, 0.0, -0.2}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     for (auto& axis : frame.axes) {
-        rotate(axis, 2, angles.z);
-        rotate(axis, 1, angles.y);
-        rotate(axis, 0, angles.x);
+        rotate(axis, 2, angles[2]);
+        rotate(axis, 1, angles[1]);
+        rotate(axis, 0, angles[0]);
     }
     return frame;
 }
@@ -108,8 +106,9 @@ Frame drawnFrame(double reading)
     std::vector<GLfloat> feedback(64);
     glFeedbackBuffer(GLsizei(feedback.size()), GL_3D, feedback.data());
     glRenderMode(GL_FEEDBACK);
-    Scroller scroller = makeScroller(""); // no text: only the markers come back
-    drawFrame(markers, scroller, [reading] { return reading; }, 1);
+    SpongeDrawing sponge = wholeSpongeDrawing(markers);
+    // no text: only the markers come back
+    drawFrame(sponge, composeFrame(cameraAngles([reading] { return reading; }), makeScroller(""), 800, 600));
     const GLint used = glRenderMode(GL_RENDER);
     EXPECT_EQ(used, 16) << "four points, each a token and x, y, z";
 
@@ -131,8 +130,7 @@ Frame drawnFrame(double reading)
 
 TEST(CameraMatrixTest, TheSpongeTurnsAboutItsCentreZThenYThenXBeforeItMovesAway)
 {
-    ASSERT_TRUE(makeOffscreenContext());
-    setupRenderState();
+    ASSERT_TRUE(startOffscreenScene());
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);

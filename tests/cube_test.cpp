@@ -1,37 +1,56 @@
 // Menger subdivision: child order, edges, bit-exact copies and the level-3 sponge.
-#include "sponge/cube.h"
+#include "scene/cube.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <set>
 #include <tuple>
 
 namespace {
 
-// Child places in grid order, written out once more by hand.
-const int expectedOffsets[20][3] = {
-    {-1, -1, -1}, {0, -1, -1}, {1, -1, -1}, {-1, 0, -1}, {1, 0, -1},
-    {-1, 1, -1},  {0, 1, -1},  {1, 1, -1},  {-1, -1, 0}, {1, -1, 0},
-    {-1, 1, 0},   {1, 1, 0},   {-1, -1, 1}, {0, -1, 1},  {1, -1, 1},
-    {-1, 0, 1},   {1, 0, 1},   {-1, 1, 1},  {0, 1, 1},   {1, 1, 1},
-};
-
 bool sameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// A child's place on its parent's 3 × 3 × 3 grid, -1, 0 or 1 on each axis,
+// read off its centre: the child stands a whole number of edges `t` from the
+// parent's centre, or the check fails.
+std::array<int, 3> placeOf(const Cube& child, const Cube& parent, float t)
+{
+    const float childAt[3] = {child.x, child.y, child.z}, parentAt[3] = {parent.x, parent.y, parent.z};
+    std::array<int, 3> place{};
+    for (int axis = 0; axis < 3; ++axis) {
+        const double steps = (double(childAt[axis]) - parentAt[axis]) / t;
+        place[axis] = int(std::lround(steps));
+        EXPECT_NEAR(steps, place[axis], 1e-5) << "axis " << axis;
+    }
+    return place;
+}
+
+// The 20 children of one cube, as a Menger pass keeps them: every place of
+// the grid with at most one zero offset (the centre and the six face centres
+// are left out), each once, in grid order (z outermost, then y, then x), all
+// at the edge `t`.
 void expectChildrenOf(const CubeList& cubes, std::size_t first, const Cube& parent, float t)
 {
+    int lastKey = -1;
     for (int k = 0; k < 20; ++k) {
+        SCOPED_TRACE("child " + std::to_string(k));
         const Cube& child = cubes[first + k];
-        const int* d = expectedOffsets[k];
-        EXPECT_FLOAT_EQ(child.x, parent.x + d[0] * t) << "child " << k;
-        EXPECT_FLOAT_EQ(child.y, parent.y + d[1] * t) << "child " << k;
-        EXPECT_FLOAT_EQ(child.z, parent.z + d[2] * t) << "child " << k;
-        EXPECT_TRUE(sameBits(child.size, t)) << "child " << k;
+        const std::array<int, 3> d = placeOf(child, parent, t);
+        for (int offset : d)
+            ASSERT_LE(std::abs(offset), 1);
+        EXPECT_LT((d[0] == 0) + (d[1] == 0) + (d[2] == 0), 2) << "a face centre or the centre kept";
+        const int key = 9 * (d[2] + 1) + 3 * (d[1] + 1) + (d[0] + 1);
+        EXPECT_GT(key, lastKey) << "out of grid order, or twice";
+        lastKey = key;
+        EXPECT_TRUE(sameBits(child.size, t));
     }
 }
 
@@ -80,7 +99,7 @@ TEST(SubdivideSponge, ZeroOffsetsCopyTheParentsCoordinateBitForBit)
     CubeList cubes{parent};
     subdivideSponge(cubes);
     for (int k = 0; k < 20; ++k) {
-        const int* d = expectedOffsets[k];
+        const std::array<int, 3> d = placeOf(cubes[k], parent, cubes[k].size);
         const bool copied[3] = {sameBits(cubes[k].x, parent.x), sameBits(cubes[k].y, parent.y),
                                 sameBits(cubes[k].z, parent.z)};
         for (int axis = 0; axis < 3; ++axis)
@@ -129,20 +148,22 @@ TEST(SubdivideSponge, LevelThreeCentresAreDistinctTwentySeventhsOutsideTheTunnel
     EXPECT_EQ(centres.size(), 8000u);
 }
 
+// The level-3 list is the first level's children in order, each followed by
+// its own children in order: cube i of level 3 is child i mod 20 of cube
+// i / 20 of level 2.
 TEST(SubdivideSponge, LevelThreeOrderIsChildOfChildOfChild)
 {
     const CubeList cubes = levelThreeSponge();
-    const int picks[][3] = {{0, 0, 0}, {3, 17, 9}, {19, 0, 4}, {8, 13, 19}};
-    for (const auto& p : picks) {
-        const Cube& cube = cubes[400 * p[0] + 20 * p[1] + p[2]];
-        const double expected[3] = {
-            expectedOffsets[p[0]][0] / 3.0 + expectedOffsets[p[1]][0] / 9.0 + expectedOffsets[p[2]][0] / 27.0,
-            expectedOffsets[p[0]][1] / 3.0 + expectedOffsets[p[1]][1] / 9.0 + expectedOffsets[p[2]][1] / 27.0,
-            expectedOffsets[p[0]][2] / 3.0 + expectedOffsets[p[1]][2] / 9.0 + expectedOffsets[p[2]][2] / 27.0,
-        };
-        EXPECT_NEAR(cube.x, expected[0], 1e-6);
-        EXPECT_NEAR(cube.y, expected[1], 1e-6);
-        EXPECT_NEAR(cube.z, expected[2], 1e-6);
+    CubeList levelTwo{{0.0f, 0.0f, 0.0f, 1.0f}};
+    subdivideSponge(levelTwo);
+    subdivideSponge(levelTwo);
+    ASSERT_EQ(levelTwo.size(), 400u);
+    for (std::size_t parent = 0; parent < levelTwo.size(); ++parent) {
+        CubeList children{levelTwo[parent]};
+        subdivideSponge(children);
+        for (std::size_t k = 0; k < 20; ++k)
+            ASSERT_TRUE(std::memcmp(&cubes[20 * parent + k], &children[k], sizeof(Cube)) == 0)
+                << "cube " << 20 * parent + k;
     }
 }
 

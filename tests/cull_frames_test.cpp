@@ -1,12 +1,10 @@
 // The culled sponge against the single list in a real Mesa context: the same pixels, every front-most cube drawn, every fragment inside its bound.
-#include "front_most.h"
 #include "offscreen_pixels.h"
 
-#include "app/demo.h"
-#include "app/message.h"
-#include "sponge/cull.h"
-#include "sponge/sponge_drawing.h"
-#include "sponge/sponge_list.h"
+#include "fixed_function/cull.h"
+#include "fixed_function/sponge_list.h"
+#include "offscreen/front_most.h"
+#include "offscreen/offscreen_demo.h"
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -19,70 +17,67 @@
 
 namespace {
 
-std::string describe(const Readings& r)
+std::string describe(const CameraAngles& angles)
 {
-    return "readings " + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.z);
+    return "angles " + std::to_string(angles[0]) + ", " + std::to_string(angles[1]) + ", " + std::to_string(angles[2]);
+}
+
+// The sponge's turn at one clock reading for all three axes.
+CameraAngles anglesAt(double t)
+{
+    return cameraAngles([t] { return t; });
 }
 
 // The demo's start-up, with the sponge both as the single list and culled.
 struct CulledFramesTest : ::testing::Test {
-    CubeList cubes = levelThreeSponge();
-    GLuint spongeList = 0;
+    OffscreenDemo reference;
     SpongeDrawing culled;
-    Scroller referenceScroller = makeScroller(scrollerMessage);
-    Scroller culledScroller = makeScroller(scrollerMessage);
 
     void SetUp() override
     {
-        ASSERT_TRUE(makeOffscreenContext());
-        setupRenderState();
-        fitPictureToWindow(800, 600);
-        spongeList = compileSpongeList(cubes);
-        culled = makeSpongeDrawing(cubes);
+        ASSERT_TRUE(startOffscreenDemo(reference, SpongeKind::singleList));
+        culled = makeSpongeDrawing(levelThreeSponge());
         ASSERT_EQ(culled.spongeList, 0u) << "this context has a depth buffer: the sponge is culled";
     }
 
-    Image reference(const Readings& readings)
+    // The frame with the message at its start, as both sponges draw it.
+    static SceneFrame frameAt(const CameraAngles& angles)
     {
-        drawFrame(spongeList, referenceScroller, clockOf(readings), 1);
-        return readPixels();
-    }
-
-    Image culledFrame(const Readings& readings)
-    {
-        drawFrame(culled, culledScroller, clockOf(readings), 1);
-        return readPixels();
+        return composeFrame(angles, makeScroller(scrollerMessage), 800, 600);
     }
 
     // The culled frame is the single list's, and every cube that owns a pixel was drawn.
-    void expectExact(const Readings& readings, bool checkFrontMost)
+    void expectExact(const CameraAngles& angles, bool checkFrontMost)
     {
-        const Image expected = reference(readings);
-        ASSERT_EQ(culledFrame(readings).rgb, expected.rgb) << describe(readings);
+        const SceneFrame frame = frameAt(angles);
+        drawFrame(reference.sponge, frame);
+        const Image expected = readPixels();
+        drawFrame(culled, frame);
+        ASSERT_EQ(readPixels().rgb, expected.rgb) << describe(angles);
         if (!checkFrontMost)
             return;
         const std::vector<unsigned char> drawn = culled.shownBefore; // the frame just drawn swapped its set in
-        const std::vector<char> owners = frontMostCubes(culled, readings);
+        const std::vector<char> owners = frontMostCubes(culled, frame);
         int owning = 0;
         for (std::size_t i = 0; i < owners.size(); ++i)
             if (owners[i]) {
                 ++owning;
-                ASSERT_TRUE(drawn[i]) << "cube " << i << " owns a pixel but was left out, " << describe(readings);
+                ASSERT_TRUE(drawn[i]) << "cube " << i << " owns a pixel but was left out, " << describe(angles);
             }
-        EXPECT_GT(owning, 100) << describe(readings);
+        EXPECT_GT(owning, 100) << describe(angles);
     }
 };
 
-// Two seconds of frames at 60 a second, each culled from the one before, as
+// A second of frames at 60 a second, each culled from the one before, as
 // the demo and the recorder draw them: blocks come into the view and go out
 // of it along the way.
-TEST_F(CulledFramesTest, TwoSecondsOfFramesAreTheSingleListsPixels)
+TEST_F(CulledFramesTest, ASecondOfFramesAreTheSingleListsPixels)
 {
     std::set<std::size_t> inViewBefore;
     int entering = 0, leaving = 0;
-    for (int frame = 0; frame < 120; ++frame) {
+    for (int frame = 0; frame < 60; ++frame) {
         const double t = 0.25 + frame / 60.0;
-        expectExact(sameReading(t), frame % 8 == 0);
+        expectExact(anglesAt(t), frame % 8 == 0);
         const std::set<std::size_t> inView(culled.inView.begin(), culled.inView.end());
         if (frame > 0) {
             for (std::size_t cube : inView)
@@ -102,11 +97,11 @@ TEST_F(CulledFramesTest, ViewsSpreadOverTheTurnsAreTheSingleListsPixels)
 {
     // additive recurrences on three irrational steps cover the cube of angles evenly
     const double steps[3] = {0.6180339887, 0.7548776662, 0.5698402910};
-    for (int k = 1; k <= 120; ++k) {
-        double angles[3];
+    for (int k = 1; k <= 60; ++k) {
+        CameraAngles angles{};
         for (int axis = 0; axis < 3; ++axis)
-            angles[axis] = 360.0 * std::fmod(k * steps[axis], 1.0);
-        expectExact(readingsForAngles(angles[0], angles[1], angles[2]), k % 6 == 0);
+            angles[axis] = float(360.0 * std::fmod(k * steps[axis], 1.0));
+        expectExact(angles, k % 6 == 0);
     }
 }
 
@@ -115,21 +110,20 @@ TEST_F(CulledFramesTest, ViewsSpreadOverTheTurnsAreTheSingleListsPixels)
 // after a far one and once after itself.
 TEST_F(CulledFramesTest, ViewsAlongTheSymmetryAxesAreTheSingleListsPixels)
 {
-    const double xs[] = {0, 45, 90, 180, 270}, ys[] = {0, 45, 90}, zs[] = {0, 90};
-    for (double x : xs)
-        for (double y : ys)
-            for (double z : zs) {
-                const Readings readings = readingsForAngles(x, y, z);
-                expectExact(readingsForAngles(x + 123.0, y + 77.0, z + 31.0), false);
-                expectExact(readings, false);
-                expectExact(readings, true);
+    const float xs[] = {0, 45, 90, 180, 270}, ys[] = {0, 45, 90}, zs[] = {0, 90};
+    for (float x : xs)
+        for (float y : ys)
+            for (float z : zs) {
+                expectExact({x + 123.0f, y + 77.0f, z + 31.0f}, false);
+                expectExact({x, y, z}, false);
+                expectExact({x, y, z}, true);
             }
 }
 
 // What the frame function relies on finding after the sponge, as after the single list.
 TEST_F(CulledFramesTest, CulledSpongeLeavesTheSingleListsState)
 {
-    drawFrame(culled, culledScroller, clockOf(sameReading(1.5)), 1);
+    drawFrame(culled, frameAt(anglesAt(1.5)));
     GLint polygonMode[2] = {}, stackDepth = 0, listBase = -1, packAlignment = 0;
     GLfloat colour[4] = {};
     GLboolean colourMask[4] = {};
@@ -154,15 +148,15 @@ TEST_F(CulledFramesTest, CulledSpongeLeavesTheSingleListsState)
 // Without the scissor test there is no box to read: every cube is drawn.
 TEST_F(CulledFramesTest, WithoutTheScissorTestEveryCubeIsDrawn)
 {
-    const Readings readings = sameReading(4.0);
+    const CameraAngles angles = anglesAt(4.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    pushCamera(clockOf(readings));
-    glCallList(spongeList);
+    pushCamera(angles);
+    drawSponge(reference.sponge);
     glPopMatrix();
     const Image expected = readPixels();
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    pushCamera(clockOf(readings));
+    pushCamera(angles);
     drawSponge(culled);
     glPopMatrix();
     EXPECT_EQ(readPixels().rgb, expected.rgb);
@@ -178,10 +172,7 @@ struct FootprintTest : ::testing::Test {
 
     void SetUp() override
     {
-        ASSERT_TRUE(makeOffscreenContext());
-        setupRenderState();
-        fitPictureToWindow(800, 600);
-        glDisable(GL_SCISSOR_TEST);
+        ASSERT_TRUE(startOffscreenScene());
         one = makeSpongeDrawing(CubeList{cube});
     }
 

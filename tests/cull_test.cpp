@@ -1,5 +1,5 @@
 // The culling's arithmetic without a GL: blocks, where a box's fragments can land and how near, and the test against a depth image.
-#include "sponge/cull.h"
+#include "fixed_function/cull.h"
 
 #include <gtest/gtest.h>
 

@@ -4,22 +4,11 @@
 // GoogleTest goes first: Xlib defines macros, such as None, that clash with its names.
 #include <gtest/gtest.h>
 
-#include "x_session.h"
+#include "harness/composition.h"
+#include "harness/x_session.h"
 
 #include <algorithm>
 #include <cstdlib>
-
-// A rectangle of pixels from its bottom-left corner, rows counted upwards.
-struct ScreenBox {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    int right() const { return x + width - 1; }
-    int top() const { return y + height - 1; }
-    ScreenBox movedBy(int columns, int rows) const { return {x + columns, y + rows, width, height}; }
-};
 
 // The demo under test: the one this build made, or the one LATTICE_DEMO names,
 // so that one build's tests can try the demo built against another window
@@ -107,56 +96,24 @@ struct DemoTest : ::testing::Test {
         return window;
     }
 
-    // Green within three pixels of each of the box's four edges: the sponge,
-    // seen from inside, fills every frame's box with its lines.
-    static bool spongeFills(const Image& shown, const ScreenBox& box)
-    {
-        const int near = 3;
-        return shown.countGreen(box.x, box.x + near - 1, box.y, box.top()) > 0 &&
-               shown.countGreen(box.right() - near + 1, box.right(), box.y, box.top()) > 0 &&
-               shown.countGreen(box.x, box.right(), box.y, box.y + near - 1) > 0 &&
-               shown.countGreen(box.x, box.right(), box.top() - near + 1, box.top()) > 0;
-    }
-
-    // Whether the whole area lies on the screen shown, as a window on its way to the middle may not.
-    static bool onTheScreen(const Image& shown, const ScreenBox& area)
-    {
-        return area.x >= 0 && area.y >= 0 && area.right() < shown.width && area.top() < shown.height;
-    }
-
-    // Pixels that are not black inside the area.
-    static int litIn(const Image& shown, const ScreenBox& area)
-    {
-        int lit = 0;
-        for (int row = area.y; row <= area.top(); ++row)
-            for (int col = area.x; col <= area.right(); ++col)
-                lit += !shown.isBlack(col, row);
-        return lit;
-    }
-
-    static int litOutside(const Image& shown, const ScreenBox& area)
-    {
-        return litIn(shown, {0, 0, shown.width, shown.height}) - litIn(shown, area);
-    }
-
-    // The picture and the sponge's box of a window, each given in the window
-    // from its bottom left, in screen coordinates from the screen's bottom left.
-    std::pair<ScreenBox, ScreenBox> onScreen(Window window, const ScreenBox& picture, const ScreenBox& box)
+    // Where the window's picture stands on the screen: the picture of a
+    // drawing of the window's size, moved to where the window is.
+    PixelBox pictureOnScreen(Window window)
     {
         XWindowAttributes attributes{};
         XGetWindowAttributes(x, window, &attributes);
         int left = 0, top = 0;
         Window child;
         XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
-        const int bottom = screenHeight - top - attributes.height;
-        return {picture.movedBy(left, bottom), box.movedBy(left, bottom)};
+        const PixelBox inWindow = pictureRegion(attributes.width, attributes.height);
+        return {left + inWindow.x, screenHeight - top - attributes.height + inWindow.y, inWindow.width,
+                inWindow.height};
     }
 
     // Waits until the window is `width` × `height` and shows the picture
-    // composed in it: the sponge filling its box, black bars, a black band
-    // above, and the text in the strip below with nothing above it. The
-    // picture and its box are given in the window from its bottom left.
-    void expectComposed(Window window, int width, int height, const ScreenBox& inPicture, const ScreenBox& inBox)
+    // composed in it. Frames drawn before the demo has seen a resize still show
+    // the size before, and a window may still be on its way to where it goes.
+    void expectComposed(Window window, int width, int height)
     {
         XWindowAttributes attributes{};
         ASSERT_TRUE(waitUntil(
@@ -166,41 +123,19 @@ struct DemoTest : ::testing::Test {
             },
             patience))
             << "the window is " << attributes.width << " x " << attributes.height;
-        // Frames drawn before the demo has seen a resize still show the size
-        // before, and a window may still be on its way to where it goes.
-        const auto composedNow = [&](const Image& shown) {
-            const auto [picture, box] = onScreen(window, inPicture, inBox);
-            return onTheScreen(shown, picture) && spongeFills(shown, box) &&
-                   textFitsThePicture(shown, picture, box.y - picture.y);
-        };
-        ASSERT_TRUE(waitUntil([&] { return composedNow(grabScreen(x)); }, patience)) << "never composed";
-        const Image shown = grabScreen(x);
-        const auto [picture, box] = onScreen(window, inPicture, inBox);
-        ASSERT_TRUE(onTheScreen(shown, picture)) << "the window went off the screen";
-        const ScreenBox topBand{picture.x, box.top() + 1, picture.width, picture.top() - box.top()};
-        EXPECT_TRUE(spongeFills(shown, box));
-        EXPECT_TRUE(textFitsThePicture(shown, picture, box.y - picture.y))
-            << "the text's highest row: " << shown.highestGreenRow(picture.y, box.y - 1) - picture.y;
-        EXPECT_EQ(litOutside(shown, picture), 0) << "the bars, and the screen around the window";
-        EXPECT_EQ(litIn(shown, topBand), 0) << "the top band";
+        Composition seen;
+        EXPECT_TRUE(waitUntil([&] { return isComposed(seen = compositionOf(grabScreen(x), pictureOnScreen(window))); },
+                              patience))
+            << describe(seen);
     }
 
     // True once the sponge shows inside its box; on a smaller screen, inside as much of it as the screen holds.
     bool spongeShows()
     {
         const Image shown = grabScreen(x);
-        return shown.countGreen(0, std::min(shown.width, 800) - 1, 48, std::min(shown.height - 1, 583)) > 5000;
-    }
-
-    // True when the scroller's text shows in the strip of the picture standing
-    // at `picture` on the screen, up to its row 43 of every 600, and in none of
-    // the rows above those that still lie below the sponge's box, which starts
-    // `boxBottom` rows up the picture.
-    static bool textFitsThePicture(const Image& shown, const ScreenBox& picture, int boxBottom)
-    {
-        const int textTop = picture.y + 43 * picture.height / 600;
-        return shown.countGreen(picture.x, picture.right(), picture.y, textTop) > 0 &&
-               shown.countGreen(0, shown.width - 1, textTop + 1, picture.y + boxBottom - 1) == 0;
+        const PixelBox box = spongeBoxIn(pictureRegion(800, 600));
+        return shown.countGreen(0, std::min(shown.width, box.width) - 1, box.y,
+                                std::min(shown.height, box.y + box.height) - 1) > 5000;
     }
 
     void expectExitsWithZero(double seconds = patience)

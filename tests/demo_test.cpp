@@ -2,8 +2,7 @@
 // signals, closed streams, and tests that leave nothing behind.
 #include "demo_fixture.h"
 
-#include "app/message.h"
-#include "demo_offscreen.h"
+#include "reference_frames.h"
 
 #include <X11/keysym.h>
 
@@ -22,115 +21,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // The clock turns the sponge at its rates
 
-// The demo's frame function in an offscreen context of the test's own, to
-// find the clock reading a screenshot was drawn at, and the scroller's steps.
-struct Reference {
-    GLuint spongeList = 0;
-
-    bool start()
-    {
-        spongeList = startDemoOffscreen();
-        return spongeList != 0;
-    }
-
-    Image frameAt(double reading)
-    {
-        Scroller scroller = makeScroller("");
-        drawFrame(spongeList, scroller, [reading] { return reading; }, 1);
-        return readPixels();
-    }
-
-    // Pixels of the sponge's box, rows 48 to 583, whose greenness differs
-    // between the screenshot and the frame drawn at `reading`.
-    int mismatch(const Image& shown, double reading)
-    {
-        const Image drawn = frameAt(reading);
-        int differing = 0;
-        for (int row = 48; row <= 583; ++row)
-            for (int col = 0; col < 800; ++col)
-                differing += drawn.isGreen(col, row) != shown.isGreen(col, row);
-        return differing;
-    }
-
-    // The same, blurred: green pixels counted in blocks of 8 × 8, and the
-    // counts compared. A frame a few hundredths of a second off still comes
-    // close, where its pixels all differ: the sponge, seen from inside, moves
-    // a pixel every few thousandths of a second.
-    int blockMismatch(const Image& shown, double reading)
-    {
-        const Image drawn = frameAt(reading);
-        int differing = 0;
-        for (int row = 48; row + 8 <= 584; row += 8)
-            for (int col = 0; col < 800; col += 8)
-                differing += std::abs(drawn.countGreen(col, col + 7, row, row + 7) -
-                                      shown.countGreen(col, col + 7, row, row + 7));
-        return differing;
-    }
-
-    // The reading in [from, to] whose frame matches the screenshot best: the
-    // blurred comparison every sixtieth of a second, then every pixel every
-    // half a thousandth within a sixtieth either side of the best.
-    double bestReading(const Image& shown, double from, double to, int& bestMismatch)
-    {
-        double near = from;
-        int nearest = blockMismatch(shown, from);
-        for (double t = from; t <= to; t += 1.0 / 60.0)
-            if (const int m = blockMismatch(shown, t); m < nearest) {
-                nearest = m;
-                near = t;
-            }
-        double best = near;
-        bestMismatch = mismatch(shown, near);
-        const auto closest = [&](double around, double width, double step) {
-            const double centre = around;
-            for (double t = centre - width; t <= centre + width; t += step)
-                if (const int m = mismatch(shown, t); m < bestMismatch) {
-                    bestMismatch = m;
-                    best = t;
-                }
-        };
-        closest(near, 1.0 / 60.0, 0.0005);
-        closest(best, 0.0005, 0.00002);
-        return best;
-    }
-
-    // How many steps the scroller had taken when the screenshot was drawn, from
-    // `from` to `to`: its strip, rows 0 to 47, is the scroller's own at that
-    // many steps, pixel for pixel. -1 if none is.
-    long stepsShown(const Image& shown, long from, long to)
-    {
-        Scroller scroller = makeScroller(scrollerMessage);
-        for (long steps = 1; steps <= to; ++steps) {
-            advanceScroller(scroller, 1);
-            if (steps >= from && stripMatches(shown, scroller))
-                return steps;
-            endPassIfBandEmpty(scroller);
-        }
-        return -1;
-    }
-
-    bool stripMatches(const Image& shown, const Scroller& scroller)
-    {
-        // the state the frame draws the scroller in
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glColor3f(0.0f, 1.0f, 0.0f);
-        drawScroller(scroller);
-        glEnable(GL_DEPTH_TEST);
-        const Image drawn = readPixels();
-        const std::size_t stripBytes = std::size_t(3) * 800 * 48;
-        return std::equal(drawn.rgb.begin(), drawn.rgb.begin() + stripBytes, shown.rgb.begin());
-    }
-};
-
 struct ClockTest : DemoTest {
     // Seconds between the next two frames that show.
     double timeBetweenTwoNewFrames()
     {
         expectStillDrawing();
-        const double shown = now();
+        const double shown = steadySeconds();
         expectStillDrawing();
         return secondsSince(shown);
     }
@@ -146,37 +42,38 @@ TEST_F(ClockTest, TurnsTheSpongeAndMovesTheMessageAtTheirRates)
 {
     Reference reference;
     ASSERT_TRUE(reference.start());
-    const double launched = now();
+    const double launched = steadySeconds();
     ASSERT_NE(launchShowingSponge(), Window(None));
-    const double spongeSeen = now();
+    const double spongeSeen = steadySeconds();
     // the message's first word, which tells its place
-    ASSERT_TRUE(waitUntil([&] { return grabScreen(x).countGreen(0, 799, 0, 47) > 100; }, patience));
+    const PixelBox box = spongeBoxIn(pictureRegion(800, 600));
+    ASSERT_TRUE(waitUntil([&] { return grabScreen(x).countGreen(0, 799, 0, box.y - 1) > 100; }, patience));
 
     // the clock starts after the launch, and before the first frame shows the
     // sponge; a frame shows about a frame's time after its reading
     const double firstLag = timeBetweenTwoNewFrames();
-    const double firstGrab = now();
+    const double firstGrab = steadySeconds();
     const Image first = grabScreen(x);
-    const double firstGrabbed = now();
+    const double firstGrabbed = steadySeconds();
     int firstMismatch = 0;
     const double firstReading =
         reference.bestReading(first, firstGrab - spongeSeen - firstLag, firstGrabbed - launched, firstMismatch);
 
-    const double counting = now();
+    const double counting = steadySeconds();
     for (int frame = 0; frame < 30; ++frame)
         ASSERT_NO_FATAL_FAILURE(expectStillDrawing());
     const double framesASecond = 30.0 / secondsSince(counting);
     const double secondLag = timeBetweenTwoNewFrames();
-    const double secondGrab = now();
+    const double secondGrab = steadySeconds();
     const Image second = grabScreen(x);
-    const double secondGrabbed = now();
+    const double secondGrabbed = steadySeconds();
     const double margin = 0.05 + firstLag + secondLag;
     int secondMismatch = 0;
     const double secondReading =
         reference.bestReading(second, firstReading + (secondGrab - firstGrabbed) - margin,
                               firstReading + (secondGrabbed - firstGrab) + margin, secondMismatch);
 
-    const int green = first.countGreen(0, 799, 48, 583);
+    const int green = first.countGreen(0, 799, box.y, box.y + box.height - 1);
     std::cout << "readings " << firstReading << " s and " << secondReading << " s, " << secondGrab - firstGrab
               << " s apart on the wall clock; pixels differing from the frame function's: " << firstMismatch
               << " and " << secondMismatch << " of some " << green << " green\n";

@@ -1,11 +1,10 @@
-// The scroller's font without a context: the lookup, the 41 glyphs' stops and their make-up.
-#include "scroller/glyphs.h"
+// The scroller's font without a context: the lookup, the grid and the glyphs' make-up. What each glyph
+// draws is the golden sheet's to check (scroller_draw_test.cpp).
+#include "scene/glyphs.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -59,54 +58,19 @@ TEST(GlyphsTest, ExactlyFortyOneCodesReachEachGlyphOnce)
     EXPECT_EQ(places.size(), 41u);
 }
 
-// The stops' places on the grid, written out once more by hand: x to the
-// right, y down the screen.
-const std::map<std::string, GridPoint> stops = {
-    {"TL", {-0.5f, -0.5f, 0.0f}}, {"TC", {0.0f, -0.5f, 0.0f}}, {"TR", {0.5f, -0.5f, 0.0f}},
-    {"ML", {-0.5f, 0.0f, 0.0f}},  {"MC", {0.0f, 0.0f, 0.0f}},  {"MR", {0.5f, 0.0f, 0.0f}},
-    {"BL", {-0.5f, 0.5f, 0.0f}},  {"BC", {0.0f, 0.5f, 0.0f}},  {"BR", {0.5f, 0.5f, 0.0f}},
-};
-
+// The nine stops make the 3 × 3 grid of a unit cell centred on the origin,
+// named by where they stand: columns left to right, rows top to bottom with y
+// growing down the screen, half a unit apart, all at z 0.
 TEST(GlyphsTest, NamedStopsLieOnTheGrid)
 {
-    const std::pair<const char*, GridPoint> constants[] = {
-        {"TL", TL}, {"TC", TC}, {"TR", TR}, {"ML", ML}, {"MC", MC}, {"MR", MR}, {"BL", BL}, {"BC", BC}, {"BR", BR},
-    };
-    for (const auto& [name, point] : constants)
-        EXPECT_TRUE(point == stops.at(name)) << name;
-}
-
-// Every glyph's stops in drawing order, written out once more by hand, looked
-// up through its character.
-TEST(GlyphsTest, EachCharacterDrawsItsStrokeInOrder)
-{
-    const std::pair<char, const char*> strokes[] = {
-        {'A', "BL ML TC MR ML MR BR BR"}, {'B', "BL TL TC MR ML MR BC BL"}, {'C', "TR TC ML BC BR BR BR BR"},
-        {'D', "BL TL TC MR BC BL BL BL"}, {'E', "TR TL ML MR ML BL BR BR"}, {'F', "TR TL ML MR ML BL BL BL"},
-        {'G', "TR TC ML BC BR MR MC MC"}, {'H', "TL BL ML MR TR BR BR BR"}, {'I', "TL TR TC BC BL BR BR BR"},
-        {'J', "TC TR MR BR BC ML ML ML"}, {'K', "TL BL ML MC TR MC BR BR"}, {'L', "TL BL BR BR BR BR BR BR"},
-        {'M', "BL TL MC TR BR BR BR BR"}, {'N', "BL TL BR TR TR TR TR TR"}, {'O', "TL BL BR TR TL TL TL TL"},
-        {'P', "BL TL TR MR ML ML ML ML"}, {'Q', "BR TR TL BL BR MC MC MC"}, {'R', "BL TL TR MR MC ML MC BR"},
-        {'S', "TR TL ML MR BR BL BL BL"}, {'T', "TL TR TC BC BC BC BC BC"}, {'U', "TL BL BR TR TR TR TR TR"},
-        {'V', "TL ML BC MR TR TR TR TR"}, {'W', "TL BL MC BR TR TR TR TR"}, {'X', "BL MC TL MC TR MC BR BR"},
-        {'Y', "TL MC TR MC BC BC BC BC"}, {'Z', "TL TR BL BR BR BR BR BR"}, {'0', "TR TL BL BR TR TR TR TR"},
-        {'1', "ML TC BC BC BC BC BC BC"}, {'2', "TL TC MR BL BR BR BR BR"}, {'3', "TL TR MR ML MR BR BL BL"},
-        {'4', "TL ML MR TR BR BR BR BR"}, {'5', "TR TL ML MR BC BL BL BL"}, {'6', "TR TC ML BL BR MR ML ML"},
-        {'7', "TL TR BL BL BL BL BL BL"}, {'8', "ML TL TR BR BL ML MR MR"}, {'9', "MR ML TL TR MR BC BL BL"},
-        {'.', "ML BL BC ML ML ML ML ML"}, {'!', "TR MC BC BL ML MC MC MC"}, {'+', "ML MC TC MC MR MC BC MC"},
-        {'-', "ML MC MR MR MR MR MR MR"}, {'_', "BL BR BR BR BR BR BR BR"},
-    };
-    for (const auto& [character, stroke] : strokes) {
-        SCOPED_TRACE(std::string("glyph ") + character);
-        const Glyph* glyph = glyphFor(static_cast<unsigned char>(character));
-        ASSERT_NE(glyph, nullptr);
-        std::istringstream names(stroke);
-        std::string name;
-        for (std::size_t k = 0; k < glyph->size(); ++k) {
-            ASSERT_TRUE(names >> name);
-            EXPECT_TRUE((*glyph)[k] == stops.at(name)) << "stop " << k << " should be " << name;
+    const GridPoint rows[3][3] = {{TL, TC, TR}, {ML, MC, MR}, {BL, BC, BR}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const GridPoint& stop = rows[row][column];
+            EXPECT_EQ(stop.x, 0.5f * float(column - 1)) << "row " << row << ", column " << column;
+            EXPECT_EQ(stop.y, 0.5f * float(row - 1)) << "row " << row << ", column " << column;
+            EXPECT_EQ(stop.z, 0.0f);
         }
-    }
 }
 
 TEST(GlyphsTest, EveryStopIsOneOfTheNineAndRepeatsComeOnlyAtTheEnd)

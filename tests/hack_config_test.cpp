@@ -1,6 +1,6 @@
 // The entry for xscreensaver's settings program starts the launcher with a command line the demo accepts as a screensaver's.
 #include "app/options.h"
-#include "harness.h"
+#include "harness/harness.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,16 @@ std::vector<std::string> attributeValues(const std::string& element, const std::
 }
 
 // The words the settings program puts after the command: the fixed ones, and
-// the sound option's when it is ticked.
-std::vector<std::string> commandLine(bool soundTicked)
+// each tick box's when it is ticked.
+std::vector<std::string> commandLine(bool soundTicked, bool frameRateTicked = false)
 {
     std::vector<std::string> words = attributeValues("<command", "arg");
-    if (soundTicked)
-        for (const std::string& word : attributeValues("<boolean id=\"sound\"", "arg-set"))
-            words.push_back(word);
+    const std::pair<bool, const char*> boxes[] = {{soundTicked, "<boolean id=\"sound\""},
+                                                  {frameRateTicked, "<boolean id=\"showfps\""}};
+    for (const auto& [ticked, box] : boxes)
+        if (ticked)
+            for (const std::string& word : attributeValues(box, "arg-set"))
+                words.push_back(word);
     return words;
 }
 
@@ -56,6 +59,17 @@ TEST(HackConfig, DrawsIntoTheScreensaversWindowSilentUnlessTheSoundIsTicked)
         EXPECT_EQ(line.options.stage, Stage::hosted);
         EXPECT_EQ(line.options.hostWindow, 0x2a00007UL);
         EXPECT_EQ(line.options.sound, ticked);
+    }
+}
+
+TEST(HackConfig, ShowsTheFrameRateWhenItsBoxIsTicked)
+{
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "frame rate ticked" : "frame rate not ticked");
+        const DemoCommandLine line = parseDemoCommandLine(commandLine(false, ticked), "0x2a00007");
+        ASSERT_EQ(line.error, "");
+        EXPECT_EQ(line.options.showFrameRate, ticked);
+        EXPECT_EQ(line.options.stage, Stage::hosted);
     }
 }
 

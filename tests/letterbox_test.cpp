@@ -1,5 +1,5 @@
 // Where the picture lands in windows of every shape: the bars, the scale and the sponge's box, without a context.
-#include "app/letterbox.h"
+#include "scene/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The manual pages and the programs' own --help name the same options.
 #include "app/options.h"
-#include "harness.h"
+#include "harness/harness.h"
 #include "record/options.h"
 
 #include <gtest/gtest.h>

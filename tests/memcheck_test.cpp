@@ -31,8 +31,9 @@ std::vector<std::string> recordsStartingWith(const std::string& log, const std::
     return records;
 }
 
-// A frame in one of the project's own source files, as memcheck names it: "(main.cpp:93)".
-const std::regex ourFrame("\\((main|frame|cube|sponge_list|glyphs|scroller|message)\\.(cpp|h):\\d+\\)");
+// A frame in one of the demo's own source files, as memcheck names it with
+// the path after the source folder: "(app/main.cpp:93)".
+const std::regex ourFrame("\\((app|scene|fixed_function)/\\w+\\.(cpp|h):\\d+\\)");
 
 // A block is ours when our code asked for it: the first frame past the
 // allocator and the standard library's templates lies in our sources. A block
@@ -67,7 +68,7 @@ TEST_F(DemoTest, NoBlockOfItsOwnIsDefinitelyLost)
     const std::string log = folder + "/memcheck.txt";
     demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder),
                       {"valgrind", "--tool=memcheck", "--leak-check=full", "--show-leak-kinds=definite",
-                       "--num-callers=40", "--log-file=" + log},
+                       "--num-callers=40", "--fullpath-after=" SOURCE_FOLDER "/", "--log-file=" + log},
                       {}, {}, {}});
     // under memcheck the software rasteriser is some fifty times slower
     ASSERT_TRUE(waitForWindow(x, "Lattice_Spin", 120.0).has_value()) << readFile(folder + "/stderr.txt");

@@ -18,6 +18,7 @@ struct GoodLine {
     unsigned width, height;
     unsigned long hostWindow;
     bool sound;
+    bool showFrameRate = false;
 };
 
 void PrintTo(const GoodLine& line, std::ostream* out)
@@ -43,6 +44,9 @@ const GoodLine goodLines[] = {
     {"WindowIdJoined", {"--window-id=77"}, "5", Stage::hosted, Stage::fullscreen, 800, 600, 77, false},
     {"MutedScreensaverStaysSilent", {"--window-id", "9", "--mute"}, nullptr, Stage::hosted, Stage::fullscreen, 800,
      600, 9, false},
+    // the frame rate as people ask for it, and as xscreensaver hands it on
+    {"FrameRate", {"--fps"}, nullptr, Stage::fullscreen, Stage::fullscreen, 800, 600, 0, true, true},
+    {"ScreensaverFrameRate", {"-root", "-fps"}, "7", Stage::hosted, Stage::fullscreen, 800, 600, 7, false, true},
 };
 
 struct GoodLineTest : ::testing::TestWithParam<GoodLine> {};
@@ -60,6 +64,7 @@ TEST_P(GoodLineTest, ReadsWhatWasTyped)
     EXPECT_EQ(line.options.height, good.height);
     EXPECT_EQ(line.options.hostWindow, good.hostWindow);
     EXPECT_EQ(line.options.sound, good.sound);
+    EXPECT_EQ(line.options.showFrameRate, good.showFrameRate);
     EXPECT_FALSE(line.options.endsOnInput);
     EXPECT_FALSE(line.options.nothingToSet);
 }

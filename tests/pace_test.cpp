@@ -1,5 +1,5 @@
 // The scroller's pace against simulated displays: how many steps each frame takes at every rate.
-#include "scroller/pace.h"
+#include "scene/pace.h"
 
 #include <gtest/gtest.h>
 
@@ -141,43 +141,42 @@ TEST(SlowFramesTest, AStallIsNotCaughtUp)
     EXPECT_NEAR(double(total(seen.steps)), 60.0 * seen.seconds, 2.0);
 }
 
-// The recorder's frames: one step a frame at 60, and 60 steps a second at any rate.
-TEST(StepsByFrameTest, KeepSixtyStepsASecondFromTheFirstFrame)
+// The recorder's frames at any rate, and a moment in seconds as a link to it
+// gives it: one step a frame at 60, and 60 steps a second at any rate, whatever
+// the rounding of the seconds.
+TEST(StepsAtMomentTest, KeepSixtyStepsASecondFromTheFirstFrame)
 {
-    struct Case {
+    struct Frame {
         long frame;
         int fps;
         long steps;
     };
-    const Case cases[] = {
+    const Frame frames[] = {
         {0, 60, 1}, {1, 60, 2}, {599, 60, 600},     // at 60, frame k has taken k + 1
         {0, 30, 1}, {1, 30, 3}, {75, 30, 151},      // two a frame
         {1, 25, 3}, {2, 25, 5}, {5, 25, 13},        // 2.4 a frame, as whole steps
         {1, 120, 1}, {2, 120, 2}, {3, 120, 2},      // one every other frame
         {68, 2, 2041},                              // 34 s at 2 frames a second
+        {1, 7, 9}, {7, 7, 61},                      // a rate that divides nothing
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(stepsByFrame(c.frame, c.fps), c.steps) << "frame " << c.frame << " at " << c.fps;
-}
+    for (const Frame& f : frames)
+        EXPECT_EQ(stepsAtMoment(double(f.frame) / f.fps), f.steps) << "frame " << f.frame << " at " << f.fps;
 
-// A moment in seconds, as a link to it gives it: the frame the recorder draws
-// at that reading at 60 frames a second, whatever the rounding of the seconds.
-TEST(StepsAtMomentTest, MatchTheRecordersFrameAtSixty)
-{
     const struct {
         double seconds;
         long steps;
-    } cases[] = {
+    } moments[] = {
         {0.0, 1}, {-3.0, 1},                        // the first frame, and nothing before it
         {1.0 / 60.0, 2}, {0.0166, 1},               // a sixtieth is the next frame, a hair less is not
         {12.5, 751}, {2.05, 124}, {8.45, 508},      // 60 × 2.05 comes out a hair short of 123
         {10.0 - 1e-12, 601},
         {164.35, 9862},                             // steps count on past the end of a pass
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(stepsAtMoment(c.seconds), c.steps) << c.seconds << " s";
-    for (long frame = 0; frame < 20000; frame += 7)
-        ASSERT_EQ(stepsAtMoment(double(frame) / 60.0), stepsByFrame(frame, 60)) << "frame " << frame;
+    for (const auto& m : moments)
+        EXPECT_EQ(stepsAtMoment(m.seconds), m.steps) << m.seconds << " s";
+    for (int fps : {24, 25, 30, 50, 60, 144})
+        for (long frame = 0; frame < 20000; frame += 7)
+            ASSERT_EQ(stepsAtMoment(double(frame) / fps), 1 + frame * 60 / fps) << "frame " << frame << " at " << fps;
 }
 
 } // namespace

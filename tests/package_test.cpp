@@ -4,8 +4,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 #include <filesystem>
 #include <iostream>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -57,7 +63,7 @@ TEST_F(PackageTest, HoldsTheDemoBesideItsSoundtrackALauncherAndADesktopEntry)
     EXPECT_TRUE(status.st_mode & S_IXUSR);
     EXPECT_EQ(fs::canonical(unpacked + "/usr/bin/lattice_record"), fs::canonical(home + "/lattice_record"));
 
-    const std::string entry = unpacked + "/usr/share/applications/lattice-spin.desktop";
+    const std::string entry = unpacked + "/usr/share/applications/" APP_ID ".desktop";
     EXPECT_NE(readFile(entry).find("\nExec=lattice-spin\n"), std::string::npos);
     EXPECT_EQ(run({"desktop-file-validate", entry}), 0) << readFile(folder + "/output.txt");
 
@@ -79,6 +85,74 @@ TEST_F(PackageTest, PassesDebiansOwnChecksWithNoErrorOrWarning)
     const std::string report = readFile(folder + "/output.txt");
     std::cout << "lintian: " << (report.empty() ? "nothing to report\n" : report);
     EXPECT_EQ(status, 0) << readFile(folder + "/errors.txt");
+}
+
+// The value of a desktop entry's key, or empty.
+std::string entryValue(const std::string& entry, const std::string& key)
+{
+    const std::size_t at = entry.find("\n" + key + "=");
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + key.size() + 2;
+    return entry.substr(from, entry.find('\n', from) - from);
+}
+
+// A PNG's width and height, read from its header; zero for anything else.
+std::pair<int, int> pngSize(const std::string& png)
+{
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || png.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto bigEndian = [&](std::size_t at) {
+        return int(std::uint8_t(png[at])) << 24 | int(std::uint8_t(png[at + 1])) << 16 |
+               int(std::uint8_t(png[at + 2])) << 8 | int(std::uint8_t(png[at + 3]));
+    };
+    return {bigEndian(16), bigEndian(20)};
+}
+
+// The issues an AppStream validator's report names, one a line, such as
+// "I: unknown-tag developer": the severity and the tag with its detail.
+std::vector<std::string> appstreamIssues(const std::string& report)
+{
+    static const std::regex issue(R"(^([EWIP]): [^:]*:[^:]*: (.*)$)");
+    std::vector<std::string> issues;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch found;
+        if (std::regex_match(line, found, issue))
+            issues.push_back(found[1].str() + ": " + found[2].str());
+    }
+    return issues;
+}
+
+// What a software centre reads: metainfo that AppStream's own validator
+// passes, pedantic hints and all, launching the package's desktop entry, whose
+// icon the hicolor theme holds at every size it is drawn at, each PNG as large
+// as its folder says, and as an SVG.
+TEST_F(PackageTest, SoftwareCentresFindItsMetainfoDesktopEntryAndIcon)
+{
+    const std::string metainfo = unpacked + "/usr/share/metainfo/" APP_ID ".metainfo.xml";
+    const int status = run({"appstreamcli", "validate", "--no-color", "--no-net", "--pedantic", metainfo});
+    const std::string report = readFile(folder + "/output.txt");
+    std::cout << "appstreamcli: " << report;
+    EXPECT_EQ(status, 0) << readFile(folder + "/errors.txt");
+    // AppStream before 1.0, as in Debian 12, knows <developer> by its older
+    // name alone, <developer_name>, which the metainfo gives as well
+    std::vector<std::string> issues = appstreamIssues(report);
+    issues.erase(std::remove(issues.begin(), issues.end(), "I: unknown-tag developer"), issues.end());
+    EXPECT_EQ(issues, std::vector<std::string>{});
+    EXPECT_NE(readFile(metainfo).find("<launchable type=\"desktop-id\">" APP_ID ".desktop</launchable>"),
+              std::string::npos);
+
+    const std::string icon = entryValue(readFile(unpacked + "/usr/share/applications/" APP_ID ".desktop"), "Icon");
+    ASSERT_FALSE(icon.empty()) << "the desktop entry names no icon";
+    const std::string theme = unpacked + "/usr/share/icons/hicolor/";
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string folderName = std::to_string(size) + "x" + std::to_string(size);
+        EXPECT_EQ(pngSize(readFile(theme + folderName + "/apps/" + icon + ".png")), std::make_pair(size, size))
+            << "no " << icon << ".png of its folder's size in " << folderName;
+    }
+    EXPECT_EQ(run({"xmllint", "--noout", theme + "scalable/apps/" + icon + ".svg"}), 0)
+        << "no SVG " << icon << " in the theme: " << readFile(folder + "/errors.txt");
 }
 
 TEST_F(PackageTest, LauncherStartedFromAnotherFolderShowsTheSpongeAndPlaysTheAnthem)

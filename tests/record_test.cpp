@@ -1,11 +1,8 @@
 // The recorder run as a user runs it: frame-exact pixels, the video's frames and sound, its errors and its stops.
-#include "app/message.h"
-#include "demo_offscreen.h"
-#include "harness.h"
-#include "scroller/pace.h"
+#include "harness/harness.h"
+#include "offscreen/offscreen_demo.h"
+#include "offscreen_pixels.h"
 #include "sound_match.h"
-#include "sponge/cube.h"
-#include "sponge/sponge_list.h"
 #include "tools/anthem/vorbis_file.h"
 
 #include <gtest/gtest.h>
@@ -177,21 +174,16 @@ struct RecordTest : ::testing::Test {
 // demo draws it at a steady rate: the clock at k / fps for all three
 // readings, and the scroller as far on as the steps the frame has taken.
 struct DemoFrames {
-    GLuint spongeList = 0;
+    OffscreenDemo demo;
 
     bool start()
     {
-        spongeList = startDemoOffscreen();
-        return spongeList != 0;
+        return startOffscreenDemo(demo, SpongeKind::singleList);
     }
 
     Image frame(long k, int fps)
     {
-        Scroller scroller = makeScroller(scrollerMessage);
-        advanceScroller(scroller, stepsByFrame(k, fps) - 1);
-        endPassIfBandEmpty(scroller);
-        const double reading = double(k) / double(fps);
-        drawFrame(spongeList, scroller, [reading] { return reading; }, 1);
+        drawFrame(demo.sponge, frameAtMoment(double(k) / double(fps), 800, 600));
         return readPixels();
     }
 };
@@ -214,7 +206,8 @@ TEST_F(RecordTest, PngFramesEqualTheFrameFunctionsOwnPixels)
     std::string previous;
     for (long kept = 0; kept < 6; ++kept) {
         const Image own = demo.frame(45 + kept, 30);
-        ASSERT_GT(own.countGreen(0, 799, 0, 47), 0) << "the scroller shows nothing in frame " << kept;
+        ASSERT_GT(own.countGreen(0, 799, 0, spongeBoxIn(pictureRegion(800, 600)).y - 1), 0)
+            << "the scroller shows nothing in frame " << kept;
         const std::string recorded = decodeImage(work + "/frame-00000" + std::to_string(kept) + ".png");
         ASSERT_EQ(recorded.size(), own.rgb.size()) << "frame " << kept;
         // the same code draws both: not one pixel may differ

@@ -59,17 +59,17 @@ TEST_F(ScreensaverTest, DrawsSilentlyIntoTheWindowItIsGivenAndEndsWhenItGoes)
     const std::set<Window> before = shownWindows();
     startAsScreensaver();
     // 4:3 already: the picture fills the window
-    expectComposed(given, 640, 480, {0, 0, 640, 480}, {0, 38, 640, 429});
+    expectComposed(given, 640, 480);
     EXPECT_EQ(shownWindows(), before) << "the demo showed a window of its own";
 
     // the picture follows the window's size: 16:9 puts bars left and right
     resizeWindow(x, given, 640, 360);
-    expectComposed(given, 640, 360, {80, 0, 480, 360}, {80, 29, 480, 321});
+    expectComposed(given, 640, 360);
 
     EXPECT_FALSE(hasPlaybackStream(server)) << "a screensaver plays no music unless asked";
     EXPECT_EQ(peakOf(recordedMono(recording)), 0.0f);
 
-    const double destroyed = now();
+    const double destroyed = steadySeconds();
     XDestroyWindow(x, given);
     XSync(x, False);
     expectExitsWithZero();
@@ -80,7 +80,7 @@ TEST_F(ScreensaverTest, DrawsSilentlyIntoTheWindowItIsGivenAndEndsWhenItGoes)
 TEST_F(ScreensaverTest, EndsOnTerminateSignal)
 {
     startAsScreensaver();
-    expectComposed(given, 640, 480, {0, 0, 640, 480}, {0, 38, 640, 429});
+    expectComposed(given, 640, 480);
     kill(demo, SIGTERM);
     expectExitsWithZero();
 }

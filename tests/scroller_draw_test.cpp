@@ -1,14 +1,13 @@
 // The scroller drawn in a real Mesa context: what it sends, where it lands and what state it leaves.
-#include "app/demo.h"
-#include "app/message.h"
+#include "offscreen/offscreen_demo.h"
 #include "offscreen_pixels.h"
-#include "scroller/glyphs.h"
-#include "scroller/scroller.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -20,8 +19,7 @@ namespace {
 struct ScrollerDrawTest : ::testing::Test {
     void SetUp() override
     {
-        ASSERT_TRUE(makeOffscreenContext());
-        setupRenderState();
+        ASSERT_TRUE(startOffscreenScene());
         glMatrixMode(GL_MODELVIEW);
         glDisable(GL_DEPTH_TEST);
         glColor3f(0.0f, 1.0f, 0.0f);
@@ -46,7 +44,7 @@ std::vector<Segment> feedbackOf(const Scroller& scroller)
     std::vector<GLfloat> buffer(1 << 14);
     glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
     glRenderMode(GL_FEEDBACK);
-    drawScroller(scroller);
+    drawScroller(placeCharacters(scroller));
     const GLint used = glRenderMode(GL_RENDER);
     EXPECT_GE(used, 0) << "feedback buffer overflowed";
 
@@ -109,7 +107,7 @@ TEST_F(ScrollerDrawTest, LeavesTheMatrixAndTheRestOfTheStateAsItFoundThem)
         glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
         Scroller scroller = makeScroller(scrollerMessage);
         scroller.offset = offset;
-        drawScroller(scroller);
+        drawScroller(placeCharacters(scroller));
 
         GLint matrixMode = 0, stackDepth = 0;
         GLfloat colour[4] = {}, lineWidth = 0.0f;
@@ -133,6 +131,7 @@ TEST_F(ScrollerDrawTest, LeavesTheMatrixAndTheRestOfTheStateAsItFoundThem)
 // clipped, so they are blanked out of the text first.
 TEST_F(ScrollerDrawTest, GlyphsLandOnTheWaveInTheBottomRows)
 {
+    const PixelBox strip = textStripIn(pictureRegion(800, 600));
     const float offsets[] = {-0.1f, -12.3f, -60.75f, -301.9f, -512.25f, -950.0f};
     for (float offset : offsets) {
         SCOPED_TRACE("offset " + std::to_string(offset));
@@ -161,7 +160,7 @@ TEST_F(ScrollerDrawTest, GlyphsLandOnTheWaveInTheBottomRows)
             expectNear(seen[s].from, expected[s].from, where);
             expectNear(seen[s].to, expected[s].to, where);
             EXPECT_GE(seen[s].from.y, 0.0) << where;
-            EXPECT_LE(seen[s].from.y, 42.9) << where; // the top of the strip the wave can reach
+            EXPECT_LT(seen[s].from.y, double(strip.y + strip.height)) << where;
         }
     }
 }
@@ -195,7 +194,7 @@ TEST_F(ScrollerDrawTest, GlyphsStandUprightAndUnmirrored)
         glClear(GL_COLOR_BUFFER_BIT);
         Scroller scroller = makeScroller(std::string(1, c.character));
         scroller.offset = offset;
-        drawScroller(scroller);
+        drawScroller(placeCharacters(scroller));
         const Image pixels = readPixels();
 
         auto greenIn = [&](Quarter q) {
@@ -210,6 +209,47 @@ TEST_F(ScrollerDrawTest, GlyphsStandUprightAndUnmirrored)
         EXPECT_GT(greenIn(c.drawn), 5);
         EXPECT_EQ(greenIn(c.empty), 0);
     }
+}
+
+// All 41 glyphs of the table in its order, three rows of fourteen across the
+// middle of the view, drawn as the demo draws the text: the half turn, the
+// move to each cell at the scroller's depth, one line strip a glyph. Compared
+// pixel for pixel with the picture committed as tests/golden/glyph_sheet.png,
+// which LATTICE_WRITE_GOLDEN=1 build/gl_tests --gtest_filter=*GoldenSheet writes afresh.
+TEST_F(ScrollerDrawTest, AllFortyOneGlyphsDrawAsTheGoldenSheet)
+{
+    TextLine sheet;
+    sheet.depth = makeScroller("").depth;
+    for (int place = 0; place < 41; ++place) {
+        const int column = place % 14, row = place / 14;
+        sheet.characters[std::size_t(sheet.count++ % 25)] = {&glyphTable[place], 1.618f * float(column - 6.5f),
+                                                             3.0f * float(row - 1)};
+        // a line holds 25 at most: the sheet is drawn in two lines
+        if (sheet.count == 25 || place == 40) {
+            drawScroller(sheet);
+            sheet.count = 0;
+        }
+    }
+    const Image drawn = readPixels();
+    EXPECT_EQ(drawn.countGreen(0, 799, 0, 599), [&] {
+        int lit = 0;
+        for (int row = 0; row < 600; ++row)
+            for (int x = 0; x < 800; ++x)
+                lit += !drawn.isBlack(x, row);
+        return lit;
+    }()) << "the sheet holds only green lines";
+
+    const std::string golden = std::string(GOLDEN_FOLDER) + "/glyph_sheet.png";
+    if (std::getenv("LATTICE_WRITE_GOLDEN")) {
+        writePng(drawn, golden);
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    const std::string expected = decodePng(golden);
+    ASSERT_EQ(expected.size(), drawn.rgb.size()) << "no 800 x 600 picture in " << golden;
+    int differing = 0;
+    for (std::size_t i = 0; i < expected.size(); i += 3)
+        differing += std::memcmp(&expected[i], &drawn.rgb[i], 3) != 0;
+    EXPECT_EQ(differing, 0) << "pixels differing from " << golden;
 }
 
 } // namespace

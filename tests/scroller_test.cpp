@@ -1,7 +1,7 @@
 // The scroller without a context: the message's make-up and the arithmetic of where characters stand.
-#include "app/message.h"
-#include "scroller/glyphs.h"
-#include "scroller/scroller.h"
+#include "scene/message.h"
+#include "scene/glyphs.h"
+#include "scene/scroller.h"
 
 #include <gtest/gtest.h>
 

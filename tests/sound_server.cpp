@@ -1,12 +1,16 @@
 // A private PulseAudio daemon with a null sink, and parec recording what it plays.
 #include "sound_server.h"
 
-#include "harness.h"
+#include "sound_match.h"
+
+#include "harness/harness.h"
 
 #include <signal.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -115,9 +119,12 @@ std::size_t recordedFrames(const Recording& recording)
     return absent ? 0 : std::size_t(bytes / 4);
 }
 
-std::vector<float> recordedMono(const Recording& recording)
+std::vector<float> recordedMono(const Recording& recording, std::size_t first)
 {
-    const std::string bytes = readFile(recording.path);
+    std::string bytes;
+    std::ifstream file(recording.path, std::ios::binary);
+    if (file.seekg(std::streamoff(4 * first)))
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     std::vector<float> mono(bytes.size() / 4);
     for (std::size_t frame = 0; frame < mono.size(); ++frame) {
         float sum = 0.0f;
@@ -130,4 +137,18 @@ std::vector<float> recordedMono(const Recording& recording)
         mono[frame] = sum / 2.0f;
     }
     return mono;
+}
+
+std::optional<std::vector<float>> recordFromFirstSound(const Recording& recording, double seconds, double patience)
+{
+    // the sink plays exact zeros until something plays on it
+    std::optional<std::size_t> started;
+    if (!waitUntil([&] { return (started = firstSound(recordedMono(recording))).has_value(); }, patience))
+        return std::nullopt;
+    const std::size_t until = *started + frames(seconds);
+    if (!waitUntil([&] { return recordedFrames(recording) >= until; }, patience + 4.0 * seconds))
+        return std::nullopt;
+    const std::vector<float> heard = recordedMono(recording);
+    const std::size_t from = *started - std::min(*started, frames(2.0));
+    return std::vector<float>(heard.begin() + std::ptrdiff_t(from), heard.begin() + std::ptrdiff_t(until));
 }

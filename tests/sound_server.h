@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ struct Recording {
 Recording startRecording(const SoundServer& server, const std::string& path);
 void stopRecording(Recording& recording);
 
-// The sides of the raw frames recorded so far, averaged: full scale at ±1.
-std::vector<float> recordedMono(const Recording& recording);
+// The sides of the raw frames recorded so far, averaged: full scale at ±1;
+// from frame `first` on, for a test that listens to a long recording's end.
+std::vector<float> recordedMono(const Recording& recording, std::size_t first = 0);
 std::size_t recordedFrames(const Recording& recording);
+
+// What the sink played from its first sound on, `seconds` of it, and the two
+// seconds before that sound: a piece may open with a rest. Waits up to
+// `patience` for the first sound, and as long again and four times the length
+// for the rest, since the sink plays in step with the wall clock on a busy
+// machine too. Nothing if either never came.
+std::optional<std::vector<float>> recordFromFirstSound(const Recording& recording, double seconds, double patience);

@@ -62,18 +62,10 @@ struct SoundtrackTest : DemoTest {
     void playAndRecord(double seconds, Samples& played)
     {
         ASSERT_NE(launchOnServer(), Window(None));
-        // the sink plays exact zeros until something plays on it
-        std::optional<std::size_t> started;
-        ASSERT_TRUE(waitUntil([&] { return (started = firstSound(recordedMono(recording))).has_value(); }, 30.0))
-            << "nothing was heard";
-        // the sink plays in step with the wall clock: generous for a loaded machine
-        const std::size_t until = *started + frames(seconds);
-        ASSERT_TRUE(waitUntil([&] { return recordedFrames(recording) >= until; }, 4.0 * seconds + 30.0))
-            << "the recording stays short";
+        const std::optional<Samples> heard = recordFromFirstSound(recording, seconds, 30.0);
+        ASSERT_TRUE(heard.has_value()) << "nothing was heard, or too little";
         tapKey(x, XK_Escape);
         ASSERT_NO_FATAL_FAILURE(expectExitsWithZero(30.0));
-        const Samples heard = recordedMono(recording);
-        const std::size_t from = *started - std::min(*started, frames(2.0));
-        played.assign(heard.begin() + std::ptrdiff_t(from), heard.begin() + std::ptrdiff_t(until));
+        played = *heard;
     }
 };

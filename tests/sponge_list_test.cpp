@@ -1,6 +1,6 @@
 // The hidden-line display list, compiled and called in a real Mesa context.
 #include "offscreen_pixels.h"
-#include "sponge/sponge_list.h"
+#include "fixed_function/sponge_list.h"
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>

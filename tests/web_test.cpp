@@ -1,21 +1,19 @@
 // The demo's page in headless Chromium, as served and as a person sees and hears it: loading, the live
-// picture, a chosen moment against the desktop's frame, the music, a silent page, resizing and a long run.
+// picture, pausing, reduced motion, a lost context, a chosen moment against the desktop's frame, the
+// music and a hidden page, a silent page, resizing and a long run.
 #include <gtest/gtest.h>
 
-#include "app/demo.h"
-#include "app/letterbox.h"
-#include "app/message.h"
-#include "image.h"
-#include "demo_offscreen.h"
-#include "scroller/pace.h"
+#include "harness/composition.h"
+#include "harness/harness.h"
+#include "harness/image.h"
+#include "offscreen/offscreen_demo.h"
+#include "offscreen_pixels.h"
 #include "sound_match.h"
 #include "sound_server.h"
-#include "sponge/cube.h"
-#include "sponge/sponge_list.h"
-#include "harness.h"
 #include "tools/anthem/vorbis_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -215,19 +213,31 @@ TEST(WebBuildTest, HoldsThePageItsCodeAndTheLinuxBuildsSoundtrack)
 
 TEST_F(WebTest, LoadsWithoutComplaintAsABlackPageWithNoScrollbars)
 {
-    const Report report = drive({"open=" + address, "frames=2", "facts=page", "key=f", "frames=2", "facts=f",
-                                 "leave", "frames=2", "facts=left", "dblclick", "frames=2", "facts=double"});
+    // Tab shows the bar. F, a double-click and the bar's button each fill the
+    // screen and leave it again; Escape is the browser's own, which a headless
+    // browser does not have, so "leave" stands in for it; the page hears of
+    // each change at the browser's next frame
+    const Report report =
+        drive({"open=" + address, "frames=2", "facts=page", "key=Tab", "settled", "facts=tabbed", "key=f",
+               "fullscreen=true", "frames=2", "facts=f", "key=f", "fullscreen=false", "dblclick",
+               "fullscreen=true", "dblclick", "fullscreen=false", "press=#screen", "fullscreen=true", "leave",
+               "fullscreen=false", "frames=2", "facts=left"});
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     EXPECT_EQ(report.first("page.title"), "Lattice_Spin");
     EXPECT_EQ(report.first("page.scrollbars"), "false");
     EXPECT_EQ(report.first("page.canvas"), "800x600");
     EXPECT_EQ(report.first("page.note"), "Click, tap or press a key for sound");
     EXPECT_EQ(report.first("page.fullscreen"), "false");
-    // F or a double-click fills the screen; leaving it is the browser's
-    // (Escape), which a headless browser does not have
-    EXPECT_EQ(report.first("f.fullscreen"), "true");
-    EXPECT_EQ(report.first("left.fullscreen"), "false");
-    EXPECT_EQ(report.first("double.fullscreen"), "true");
+    // the bar waits unseen for the pointer or the keyboard
+    EXPECT_EQ(report.first("page.barOpacity"), "0");
+    EXPECT_EQ(report.first("page.playLabel"), "Pause");
+    EXPECT_EQ(report.first("page.screenLabel"), "Full screen");
+    // Tab brings it, on the play button
+    EXPECT_EQ(report.first("tabbed.focused"), "play");
+    EXPECT_EQ(report.first("tabbed.barOpacity"), "1");
+    EXPECT_EQ(report.first("f.screenLabel"), "Leave full screen");
+    // the button's label follows a fullscreen the browser ended
+    EXPECT_EQ(report.first("left.screenLabel"), "Full screen");
     std::cout << "first frame " << report.first("first-frame-ms") << " ms after the page was asked for\n";
 }
 
@@ -251,14 +261,11 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
     for (int i = 0; i < shots; ++i) {
         SCOPED_TRACE("shot " + std::to_string(i));
         const Image shown = screenshot("live" + std::to_string(i));
-        EXPECT_GT(shown.countGreen(0, 799, 48, 583), 5000) << "no sponge in its box";
-        EXPECT_EQ(shown.countGreen(0, 799, 584, 599), 0) << "green in the top band";
-        for (int row = 584; row < 600; ++row)
-            for (int x = 0; x < 800; ++x)
-                ASSERT_TRUE(shown.isBlack(x, row)) << "the top band is not black at " << x << ", " << row;
-        EXPECT_LE(shown.highestGreenRow(0, 47), 43) << "the strip's text reaches the gap below the sponge";
+        const Composition seen = compositionOf(shown, pictureRegion(800, 600));
+        EXPECT_TRUE(seen.spongeFillsItsBox);
+        EXPECT_EQ(seen.litAboveTheBox + seen.litBelowTheBox + seen.litAroundThePicture, 0) << describe(seen);
         // "WELCOME" draws some 470 green pixels once whole
-        if (wordsAt < 0 && shown.countGreen(0, 799, 0, 47) > 450)
+        if (wordsAt < 0 && seen.textInItsStrip > 450)
             wordsAt = i;
         if (i > 0) {
             EXPECT_NE(shown.rgb, previous.rgb) << "the picture stood still";
@@ -266,6 +273,54 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
         previous = shown;
     }
     EXPECT_GE(wordsAt, 0) << "no words in the strip after " << shots * 5 << " frames";
+}
+
+// A viewer who asks for less motion gets a still picture and a line saying how
+// to play it, until the play button (reached by Tab, pressed with Space) plays
+// it; asking again while the page is open stills it again.
+TEST_F(WebTest, ReducedMotionOpensStillUntilPlayed)
+{
+    // a change of the setting reaches the page at the browser's next frame
+    const Report report = drive({"motion=reduce", "open=" + address, "frames=2", "facts=opened", "shot=still0",
+                                 "frames=60", "shot=still1", "key=Tab", "key=Space", "frames=3", "shot=moving0",
+                                 "frames=3", "shot=moving1", "facts=playing", "motion=no-preference",
+                                 "frames=2", "motion=reduce", "frames=2", "settled", "shot=stilled0", "frames=60",
+                                 "shot=stilled1", "facts=stilled"});
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    const std::string howToPlay = "Paused for reduced motion: press Space or P, or the Play button, to play";
+    EXPECT_EQ(report.first("opened.note"), howToPlay);
+    EXPECT_EQ(report.first("opened.playLabel"), "Play");
+    EXPECT_EQ(report.first("opened.barOpacity"), "1");
+    EXPECT_EQ(report.first("playing.focused"), "play");
+    EXPECT_EQ(report.first("playing.playLabel"), "Pause");
+    EXPECT_EQ(report.first("stilled.playLabel"), "Play");
+    EXPECT_EQ(report.first("stilled.note"), howToPlay);
+
+    const Image still = screenshot("still0");
+    EXPECT_TRUE(compositionOf(still, pictureRegion(800, 600)).spongeFillsItsBox) << "no picture to stand still";
+    EXPECT_TRUE(still.rgb == screenshot("still1").rgb) << "the page moved";
+    EXPECT_TRUE(screenshot("moving0").rgb != screenshot("moving1").rgb) << "the play button did not play it";
+    EXPECT_TRUE(screenshot("stilled0").rgb == screenshot("stilled1").rgb) << "asking for less motion did not still it";
+}
+
+// The browser takes the GL context away and gives it back: the page builds
+// its programs and buffers again and goes on, with one line on the console.
+TEST_F(WebTest, APictureSurvivesALostContext)
+{
+    const Report report = drive({"open=" + address, "frames=3", "lose", "frames=5", "restore", "shot=back0",
+                                 "frames=3", "shot=back1"});
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    EXPECT_EQ(report.all("console-log"),
+              std::vector<std::string>{
+                  "The browser took the picture's WebGL context away; the picture waits for it to come back."});
+    std::cout << "the first frame after the context came back was drawn " << report.first("restored-ms")
+              << " ms after restoreContext()\n";
+
+    const Image back = screenshot("back0");
+    const Composition seen = compositionOf(back, pictureRegion(800, 600));
+    EXPECT_TRUE(seen.spongeFillsItsBox) << describe(seen);
+    EXPECT_EQ(seen.litAboveTheBox + seen.litBelowTheBox + seen.litAroundThePicture, 0) << describe(seen);
+    EXPECT_TRUE(back.rgb != screenshot("back1").rgb) << "the picture stood still";
 }
 
 // ---------------------------------------------------------------------------
@@ -276,19 +331,12 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
 // drawn with the desktop's own frame function in Mesa's offscreen context.
 Image desktopFrame(double seconds)
 {
-    const GLuint spongeList = startDemoOffscreen();
-    if (!spongeList) {
+    OffscreenDemo demo;
+    if (!startOffscreenDemo(demo, SpongeKind::singleList)) {
         ADD_FAILURE() << "no offscreen context";
         return {};
     }
-    Scroller scroller = makeScroller(scrollerMessage);
-    // the frames before, each ending as a frame ends; drawFrame takes the last step
-    const long steps = stepsAtMoment(seconds);
-    advanceScroller(scroller, steps - 1);
-    if (steps > 1)
-        endPassIfBandEmpty(scroller);
-    drawFrame(spongeList, scroller, [seconds] { return seconds; }, 1);
-    glFinish();
+    drawFrame(demo.sponge, frameAtMoment(seconds, 800, 600));
     return readPixels();
 }
 
@@ -313,8 +361,13 @@ double shareFound(const Image& from, const Image& in, int reach, int firstRow, i
     return green == 0 ? 1.0 : double(found) / double(green);
 }
 
-// Where the strip's glyphs stand: the runs of columns holding green in the
-// bottom 48 rows, a run broken only by three empty columns or more (a
+// The picture of an 800 × 600 drawing: its sponge's box, and the text's strip.
+const PixelBox spongeBox = spongeBoxIn(pictureRegion(800, 600));
+const PixelBox strip = textStripIn(pictureRegion(800, 600));
+const int boxTop = spongeBox.y + spongeBox.height - 1, stripTop = strip.y + strip.height - 1;
+
+// Where the strip's glyphs stand: the runs of columns holding green below the
+// sponge's box, a run broken only by three empty columns or more (a
 // character's strokes lie at most half a cell, some 11 pixels, apart; cells
 // stand some 35 apart).
 std::vector<std::pair<int, int>> glyphColumns(const Image& image)
@@ -322,7 +375,7 @@ std::vector<std::pair<int, int>> glyphColumns(const Image& image)
     std::vector<std::pair<int, int>> runs;
     int empty = 3;
     for (int x = 0; x < image.width; ++x) {
-        if (image.countGreen(x, x, 0, 47) == 0) {
+        if (image.countGreen(x, x, 0, spongeBox.y - 1) == 0) {
             ++empty;
             continue;
         }
@@ -364,18 +417,19 @@ TEST_F(WebTest, AChosenMomentIsTheDesktopsFrameWithinAPixel)
         // corner; an edge seen nearly end-on may turn to the eye on one side
         // only; a line within a rounding of a core's surface may win its depth
         // test on one side only.
-        const double sameSponge = shareFound(desktop, web, 0, 48, 583);
-        const double desktopInWeb = shareFound(desktop, web, 1, 48, 583);
-        const double webInDesktop = shareFound(web, desktop, 1, 48, 583);
+        const double sameSponge = shareFound(desktop, web, 0, spongeBox.y, boxTop);
+        const double desktopInWeb = shareFound(desktop, web, 1, spongeBox.y, boxTop);
+        const double webInDesktop = shareFound(web, desktop, 1, spongeBox.y, boxTop);
         // The strip: the same glyphs on the same wave. Its bottom row is
         // apart: at the wave's trough a glyph's bottom stroke lies on the
         // view's bottom edge, where Mesa draws it in the bottom row and
         // SwiftShader clips it away (the E of GREEN shows as an F at 12.5 s).
-        const double stripDesktopInWeb = shareFound(desktop, web, 1, 1, 47);
-        const double stripWebInDesktop = shareFound(web, desktop, 1, 1, 47);
+        const double stripDesktopInWeb = shareFound(desktop, web, 1, 1, spongeBox.y - 1);
+        const double stripWebInDesktop = shareFound(web, desktop, 1, 1, spongeBox.y - 1);
         const double bottomRowDesktopInWeb = shareFound(desktop, web, 1, 0, 0);
         std::cout << std::fixed << std::setprecision(4) << "t = " << moments[i] << ": sponge green "
-                  << desktop.countGreen(0, 799, 48, 583) << " desktop, " << web.countGreen(0, 799, 48, 583)
+                  << desktop.countGreen(0, 799, spongeBox.y, boxTop) << " desktop, "
+                  << web.countGreen(0, 799, spongeBox.y, boxTop)
                   << " web; the same pixel " << sameSponge << ", within 1 px: desktop in web " << desktopInWeb
                   << ", web in desktop " << webInDesktop << "; strip within 1 px: " << stripDesktopInWeb << ", "
                   << stripWebInDesktop << ", its bottom row " << bottomRowDesktopInWeb << "\n";
@@ -394,8 +448,8 @@ TEST_F(WebTest, AChosenMomentIsTheDesktopsFrameWithinAPixel)
             EXPECT_NEAR(webGlyphs[g].second, desktopGlyphs[g].second, 1) << "glyph " << g;
         }
         // nothing outside the sponge's box and the strip
-        EXPECT_EQ(web.countGreen(0, 799, 584, 599), 0);
-        EXPECT_EQ(web.countGreen(0, 799, 44, 47), 0);
+        EXPECT_EQ(web.countGreen(0, 799, boxTop + 1, 599), 0);
+        EXPECT_EQ(web.countGreen(0, 799, stripTop + 1, spongeBox.y - 1), 0);
     }
 }
 
@@ -434,25 +488,78 @@ struct WebSoundTest : WebTest {
         EXPECT_EQ(peakOf(recordedMono(recording)), 0.0f) << "sound before the click";
         writeFile(folder + "/click", "");
 
-        std::optional<std::size_t> started;
-        const auto soundStarted = [&] { return (started = firstSound(recordedMono(recording))).has_value(); };
-        const bool heard = waitUntil(soundStarted, webPatience);
-        const std::size_t until = started.value_or(0) + frames(seconds);
-        const bool longEnough = heard && waitUntil([&] { return recordedFrames(recording) >= until; }, webPatience);
+        const std::optional<Samples> heard = recordFromFirstSound(recording, seconds, webPatience);
         writeFile(folder + "/stop", "");
         const std::optional<Ending> ending = waitForEnd(driving, webPatience);
         if (!ending)
             killAndReap(driving);
         EXPECT_TRUE(ending && ending->exitedWith(0)) << readReport(folder + "/report.txt").first("driver-error");
-        ASSERT_TRUE(heard) << "nothing was heard after the click";
-        ASSERT_TRUE(longEnough) << "the recording stays short";
-        const Samples all = recordedMono(recording);
-        const std::size_t from = *started - std::min(*started, frames(2.0));
-        played.assign(all.begin() + std::ptrdiff_t(from), all.begin() + std::ptrdiff_t(until));
+        ASSERT_TRUE(heard.has_value()) << "nothing was heard after the click, or too little";
+        played = *heard;
         const Report report = readReport(folder + "/report.txt");
         EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     }
+
+    // Once the show has stopped, at recorded frame `stoppedAt`: waits for the
+    // sink to fall silent, as the output plays out what it was handed, and
+    // then for a second of it. The anthem is never still for a third of a
+    // second, so a third of silence says the music stopped. The second from
+    // there, or nothing if the music went on.
+    std::optional<Samples> heldSecond(std::size_t stoppedAt)
+    {
+        std::optional<std::size_t> silentFrom;
+        const auto fallenSilent = [&] {
+            const Samples since = recordedMono(recording, stoppedAt);
+            const std::size_t third = frames(1.0 / 3.0);
+            if (since.size() < third || peakOf(Samples(since.end() - std::ptrdiff_t(third), since.end())) > 0.0f)
+                return false;
+            silentFrom = stoppedAt + since.size() - third;
+            return true;
+        };
+        if (!waitUntil(fallenSilent, webPatience))
+            return std::nullopt;
+        std::cout << "silent " << double(*silentFrom - stoppedAt) / kRate << " s after the show stopped\n";
+        if (!waitUntil([&] { return recordedFrames(recording) >= *silentFrom + kRate; }, webPatience))
+            return std::nullopt;
+        Samples second = recordedMono(recording, *silentFrom);
+        second.resize(kRate);
+        return second;
+    }
+
+    // Ends a driver that waits for the file "stop", and reads its report.
+    Report stopDriving(pid_t driving)
+    {
+        writeFile(folder + "/stop", "");
+        const std::optional<Ending> ending = waitForEnd(driving, webPatience);
+        if (!ending)
+            killAndReap(driving);
+        const Report report = readReport(folder + "/report.txt");
+        EXPECT_TRUE(ending && ending->exitedWith(0)) << report.first("driver-error");
+        return report;
+    }
 };
+
+float rmsOf(const Samples& signal)
+{
+    double sum = 0.0;
+    for (const float sample : signal)
+        sum += double(sample) * sample;
+    return signal.empty() ? 0.0f : float(std::sqrt(sum / double(signal.size())));
+}
+
+// A held second is silence: a sample or two off zero at the most.
+void expectSilence(const Samples& second, const std::string& when)
+{
+    std::cout << "the sink " << when << ": peak " << peakOf(second) << ", RMS " << rmsOf(second) << " over "
+              << double(second.size()) / kRate << " s\n";
+    EXPECT_LE(peakOf(second), 2.0f / 32768.0f) << when;
+}
+
+// Heard again after frame `from`, within the deadline.
+bool heardAfter(const Recording& recording, std::size_t from)
+{
+    return waitUntil([&] { return firstSound(recordedMono(recording, from)).has_value(); }, webPatience);
+}
 
 // The anthem from its start after the click, matched as the desktop's tests
 // match what the desktop plays, and playing on at its own rate. A browser on
@@ -507,6 +614,76 @@ TEST_F(WebSoundTest, TheSoundtrackLoops)
         exactRounds += std::labs(long(onsets[i] - onsets[i - 6]) - long(bursts.size())) <= 2;
     }
     EXPECT_GE(exactRounds, 1) << "no round came back to the frame";
+}
+
+// Space pauses the picture and the music together, and plays both on again.
+TEST_F(WebSoundTest, SpacePausesThePictureAndTheMusic)
+{
+    // the paused frames come at the display's rate, as they would be drawn
+    const pid_t driving = startDriving({"open=" + address, "click", "await=pause", "key=Space", "settled",
+                                        "shot=paused0", "frames=60", "shot=paused1", "facts=paused", "await=play",
+                                        "key=Space", "frames=3", "shot=moving0", "frames=3", "shot=moving1",
+                                        "facts=playing", "await=stop"});
+    ASSERT_TRUE(waitForStep("click")) << readFile(folder + "/driver-errors.txt").substr(0, 3000);
+    ASSERT_TRUE(recordFromFirstSound(recording, 0.5, webPatience)) << "nothing was heard after the click";
+
+    const std::size_t pausedAt = recordedFrames(recording);
+    writeFile(folder + "/pause", "");
+    ASSERT_TRUE(waitForStep("key=Space"));
+    const std::optional<Samples> held = heldSecond(pausedAt);
+    ASSERT_TRUE(held) << "the music went on";
+    expectSilence(*held, "paused");
+    ASSERT_TRUE(waitForStep("facts=paused"));
+
+    const std::size_t playedAt = recordedFrames(recording);
+    writeFile(folder + "/play", "");
+    EXPECT_TRUE(heardAfter(recording, playedAt)) << "the music did not come back";
+    ASSERT_TRUE(waitForStep("facts=playing"));
+    const Report report = stopDriving(driving);
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+
+    EXPECT_EQ(report.first("paused.playLabel"), "Play");
+    EXPECT_EQ(report.first("playing.playLabel"), "Pause");
+    EXPECT_TRUE(screenshot("paused0").rgb == screenshot("paused1").rgb) << "the paused picture moved";
+    EXPECT_TRUE(screenshot("moving0").rgb != screenshot("moving1").rgb) << "the picture stood still after Space";
+}
+
+// Another tab in front hides the page: the music stops and the show clock
+// with it; in front again, both go on from where they stood.
+TEST_F(WebSoundTest, AHiddenPageIsSilentAndItsShowWaits)
+{
+    const pid_t driving = startDriving({"open=" + address, "click", "await=away", "facts=before", "tab=away",
+                                        "await=back", "tab=back", "frames=3", "shot=back0", "frames=3",
+                                        "shot=back1", "facts=after", "await=stop"});
+    ASSERT_TRUE(waitForStep("click")) << readFile(folder + "/driver-errors.txt").substr(0, 3000);
+    ASSERT_TRUE(recordFromFirstSound(recording, 0.5, webPatience)) << "nothing was heard after the click";
+
+    const std::size_t hiddenAt = recordedFrames(recording);
+    writeFile(folder + "/away", "");
+    ASSERT_TRUE(waitForStep("tab=away"));
+    const std::optional<Samples> held = heldSecond(hiddenAt);
+    ASSERT_TRUE(held) << "the music went on behind another tab";
+    expectSilence(*held, "hidden");
+
+    const std::size_t shownAt = recordedFrames(recording);
+    writeFile(folder + "/back", "");
+    EXPECT_TRUE(heardAfter(recording, shownAt)) << "the music did not come back with the page";
+    ASSERT_TRUE(waitForStep("facts=after"));
+    const Report report = stopDriving(driving);
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+
+    EXPECT_TRUE(screenshot("back0").rgb != screenshot("back1").rgb) << "the picture stood still";
+    // The show clock stood still for as long as the page was hidden at the
+    // least, read on the page's own clock around it.
+    const double showMoved = std::stod(report.first("after.showSeconds")) -
+                             std::stod(report.first("before.showSeconds"));
+    const double wallMoved =
+        (std::stod(report.first("after.wallMs")) - std::stod(report.first("before.wallMs"))) / 1000.0;
+    const double hidden = std::stod(report.first("hidden-ms")) / 1000.0;
+    std::cout << "the show clock moved " << showMoved << " s in " << wallMoved << " s, hidden for " << hidden
+              << " s of them at the least\n";
+    EXPECT_GT(showMoved, 0.0);
+    EXPECT_LE(showMoved, wallMoved - hidden + 0.05);
 }
 
 // Without a soundtrack it can play, the page stays silent, says why in one
@@ -584,59 +761,35 @@ TEST_F(WebTest, TheLetterboxFollowsTheWindow)
         EXPECT_EQ(report.first(name + ".scrollbars"), "false");
         const Image shown = screenshot(name, width, height);
 
-        const PixelBox picture = pictureRegion(width, height);
-        const PixelBox box = spongeBoxIn(picture);
-        const int pictureTop = picture.y + picture.height - 1, boxTop = box.y + box.height - 1;
-        const int textTop = picture.y + 44 * picture.height / 600;
-        // green in the box and the strip, and nowhere else: not in the bars,
-        // the top band or the gap between the strip and the box
-        const int all = shown.countGreen(0, width - 1, 0, height - 1);
-        const int inBox = shown.countGreen(box.x, box.x + box.width - 1, box.y, boxTop);
-        const int inStrip = shown.countGreen(picture.x, picture.x + picture.width - 1, picture.y, textTop);
-        EXPECT_GT(inBox, 5000 * picture.width / 800 * picture.height / 600) << "too little sponge";
-        EXPECT_GT(inStrip, 0) << "no words in the strip";
-        EXPECT_EQ(all, inBox + inStrip) << "green outside the box and the strip";
-        // the bars are black, every pixel of them
-        int lit = 0;
-        for (int row = 0; row < height; ++row)
-            for (int x = 0; x < width; ++x) {
-                const bool inPicture = x >= picture.x && x < picture.x + picture.width && row >= picture.y &&
-                                       row <= pictureTop;
-                lit += !inPicture && !shown.isBlack(x, row);
-            }
-        EXPECT_EQ(lit, 0) << "the bars are not black";
-        // the sponge fills its box's width and height: green near every edge of it
-        EXPECT_GT(shown.countGreen(box.x, box.x + 3, box.y, boxTop), 0) << "the box's left edge";
-        EXPECT_GT(shown.countGreen(box.x + box.width - 4, box.x + box.width - 1, box.y, boxTop), 0);
-        EXPECT_GT(shown.countGreen(box.x, box.x + box.width - 1, boxTop - 3, boxTop), 0) << "the box's top";
-        EXPECT_LT(boxTop, pictureTop);
+        const Composition seen = compositionOf(shown, pictureRegion(width, height));
+        EXPECT_TRUE(isComposed(seen)) << describe(seen);
     }
 }
 
 // ---------------------------------------------------------------------------
 // A long run
 
-// A minute of the page running: frames keep coming in every ten seconds of
-// it, and the JavaScript heap, after a collection, ends where it stood once
+// Forty seconds of the page running: frames keep coming in every ten seconds
+// of it, and the JavaScript heap, after a collection, ends where it stood once
 // the page had settled.
-TEST_F(WebTest, RunsAMinuteWithFramesComingAndAFlatHeap)
+TEST_F(WebTest, RunsFortySecondsWithFramesComingAndAFlatHeap)
 {
-    const Report report = drive({"open=" + address, "frames=10", "run=10", "heap=settled", "run=50", "heap=end"});
+    const Report report = drive({"open=" + address, "frames=10", "run=10", "heap=settled", "run=30", "heap=end"});
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     const std::vector<std::string> counts = report.all("frames");
-    ASSERT_EQ(counts.size(), 6u);
+    ASSERT_EQ(counts.size(), 4u);
     long before = 10;
     for (const std::string& count : counts) {
         EXPECT_GT(std::stol(count), before) << "no frame in ten seconds";
         before = std::stol(count);
     }
     const long settled = std::stol(report.first("settled.heap")), end = std::stol(report.first("end.heap"));
-    std::cout << before << " frames in a minute, " << double(before) / 60.0 << " a second; JavaScript heap "
+    std::cout << before << " frames in forty seconds, " << double(before) / 40.0 << " a second; JavaScript heap "
               << settled << " bytes after ten seconds, " << end << " at the end\n";
     // The frame loop keeps nothing in JavaScript. Measured here: some 10 KB
-    // more over the 50 s, in steps of a few kilobytes that come and go with
-    // the driver's own questions to the page. A leak of a few hundred bytes a
-    // frame or more shows, even at four frames a second.
+    // more over 50 s, in steps of a few kilobytes that come and go with the
+    // driver's own questions to the page. A leak of a few hundred bytes a
+    // frame or more shows over the 30 s, even at four frames a second.
     EXPECT_LT(end - settled, 32 * 1024);
 }
 

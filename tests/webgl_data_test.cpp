@@ -1,8 +1,6 @@
 // What the browser's renderer draws from, checked against the desktop's: its matrices against Mesa's matrix stack, its vertex arrays against the cubes.
-#include "app/demo.h"
+#include "offscreen/offscreen_demo.h"
 #include "offscreen_pixels.h"
-#include "sponge/cube.h"
-#include "web/matrix.h"
 #include "web/sponge_mesh.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +21,13 @@ void expectSameMatrix(const std::array<float, 16>& mesa, const Matrix& ours)
 struct WebglMatrixTest : ::testing::Test {
     void SetUp() override
     {
-        ASSERT_TRUE(makeOffscreenContext());
-        setupRenderState();
+        ASSERT_TRUE(startOffscreenScene());
     }
 };
 
 TEST_F(WebglMatrixTest, ProjectionIsTheDesktops)
 {
-    expectSameMatrix(currentMatrix(GL_PROJECTION_MATRIX), demoProjection());
+    expectSameMatrix(currentMatrix(GL_PROJECTION_MATRIX), perspectiveMatrix(perspective));
 }
 
 // The camera at readings where the turns are plain, odd and near a whole turn.
@@ -43,18 +40,18 @@ TEST_F(WebglMatrixTest, CameraIsTheDesktopsAndTheEyeSitsAtItsOrigin)
     for (const auto& r : readings) {
         SCOPED_TRACE(std::to_string(r[0]) + " " + std::to_string(r[1]) + " " + std::to_string(r[2]));
         int next = 0;
-        const ReadClock clock = [&] { return r[next++]; };
-        pushCamera(clock);
+        const CameraAngles angles = cameraAngles([&] { return r[next++]; });
+        pushCamera(angles);
         const std::array<float, 16> mesa = currentMatrix(GL_MODELVIEW_MATRIX);
         glPopMatrix();
 
-        next = 0;
-        const SpongeView view = spongeView(cameraAngles(clock));
-        expectSameMatrix(mesa, view.modelview);
+        const Matrix camera = cameraMatrix(angles);
+        expectSameMatrix(mesa, camera);
         // the eye, taken through the modelview, lands on eye space's origin
-        const float* m = view.modelview.m;
+        const std::array<float, 3> eye = eyeAmongCubes(camera);
+        const float* m = camera.m;
         for (int row = 0; row < 3; ++row) {
-            const float at = m[row] * view.eye[0] + m[4 + row] * view.eye[1] + m[8 + row] * view.eye[2] + m[12 + row];
+            const float at = m[row] * eye[0] + m[4 + row] * eye[1] + m[8 + row] * eye[2] + m[12 + row];
             EXPECT_NEAR(at, 0.0f, 1e-6f) << "row " << row;
         }
     }
@@ -66,9 +63,9 @@ TEST_F(WebglMatrixTest, CharacterCellIsTheDesktopsHalfTurnThenMove)
     glMatrixMode(GL_MODELVIEW);
     for (const auto& c : cells) {
         glLoadIdentity();
-        glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
+        glRotatef(cellTurnDegrees, cellTurnAxis[0], cellTurnAxis[1], cellTurnAxis[2]);
         glTranslatef(c[0], c[1], c[2]);
-        expectSameMatrix(currentMatrix(GL_MODELVIEW_MATRIX), characterMatrix(c[0], c[1], c[2]));
+        expectSameMatrix(currentMatrix(GL_MODELVIEW_MATRIX), cellMatrix({nullptr, c[0], c[1]}, c[2]));
     }
 }
 
@@ -101,14 +98,14 @@ struct SpongeMeshTest : ::testing::Test {
     SpongeMesh mesh = spongeMesh(cubes);
 };
 
-// Every core is its cube at 0.97 of the edge, its triangles turned outwards
+// Every core is its cube at the scene's core scale, its triangles turned outwards
 // as the desktop's quads are, so culling keeps the same faces.
 TEST_F(SpongeMeshTest, CoresAreTheCubesInsetWoundOutwards)
 {
     ASSERT_EQ(mesh.cores.size(), cubes.size() * 36);
     for (std::size_t c = 0; c < cubes.size(); ++c) {
         const Vec centre{cubes[c].x, cubes[c].y, cubes[c].z};
-        const double half = 0.97 * cubes[c].size / 2.0;
+        const double half = coreScale * cubes[c].size / 2.0;
         for (std::size_t t = 0; t < 12; ++t) {
             const CoreVertex* v = &mesh.cores[36 * c + 3 * t];
             const Vec a = vec(v[0]) - centre, b = vec(v[1]) - centre, d = vec(v[2]) - centre;

@@ -43,6 +43,58 @@ int peSubsystem(const std::string& image)
     return int(little(image, at, 2));
 }
 
+// A resource's bytes as a Windows program carries them, found by its type
+// and number in the PE image's resource tree (type, then name, then the
+// first language); empty when there is none.
+std::string peResource(const std::string& image, std::uint32_t type, std::uint32_t id)
+{
+    if (peSubsystem(image) < 0)
+        return "";
+    const std::size_t header = little(image, 0x3C, 4);
+    const std::size_t sections = little(image, header + 6, 2);
+    const std::size_t optional = header + 24;
+    const std::size_t optionalSize = little(image, header + 20, 2);
+    // a PE32+ image's data directories stand 112 bytes into its optional header; the resources' is the third
+    if (little(image, optional, 2) != 0x20B || optionalSize < 112 + 3 * 8)
+        return "";
+    const std::uint32_t resourcesAt = little(image, optional + 112 + 2 * 8, 4);
+    // the section that holds the resources, and where that lies in the file
+    std::size_t tree = 0;
+    std::int64_t fileFromVirtual = 0;
+    for (std::size_t k = 0; k < sections; ++k) {
+        const std::size_t section = optional + optionalSize + 40 * k;
+        const std::uint32_t start = little(image, section + 12, 4);
+        const std::uint32_t size = little(image, section + 16, 4);
+        if (resourcesAt >= start && resourcesAt < start + size) {
+            fileFromVirtual = std::int64_t(little(image, section + 20, 4)) - start;
+            tree = std::size_t(resourcesAt + fileFromVirtual);
+        }
+    }
+    if (tree == 0)
+        return "";
+    // one level of the tree: the entry of the given number, or that of the first when `id` is 0
+    auto entry = [&](std::size_t directory, std::uint32_t wanted) -> std::optional<std::uint32_t> {
+        const std::size_t named = little(image, directory + 12, 2);
+        const std::size_t numbered = little(image, directory + 14, 2);
+        for (std::size_t k = 0; k < named + numbered; ++k) {
+            const std::size_t at = directory + 16 + 8 * k;
+            if (wanted == 0 || (k >= named && little(image, at, 4) == wanted))
+                return little(image, at + 4, 4);
+        }
+        return std::nullopt;
+    };
+    std::size_t node = tree;
+    for (std::uint32_t wanted : {type, id, 0u}) {
+        const std::optional<std::uint32_t> next = entry(node, wanted);
+        if (!next)
+            return "";
+        node = tree + (*next & 0x7FFFFFFF);
+    }
+    const std::int64_t data = little(image, node, 4) + fileFromVirtual;
+    const std::size_t size = little(image, node + 4, 4);
+    return data > 0 && std::size_t(data) + size <= image.size() ? image.substr(std::size_t(data), size) : "";
+}
+
 // The pids of the live processes that work in the Wine prefix.
 std::vector<pid_t> processesInPrefix(const std::string& prefix)
 {
@@ -114,6 +166,62 @@ TEST(WindowsBuild, HoldsTheDemoItsScreensaverOpenALTheSoundtrackAndTheNoticesAls
     removeFolder(scratch);
 }
 
+// The text an XPath expression finds in an XML document, as xmllint prints it, less the line's end.
+std::string xpathIn(const std::string& xml, const std::string& expression)
+{
+    const std::string scratch = makeScratchFolder();
+    writeFile(scratch + "/document.xml", xml);
+    std::string found = outputOf({"xmllint", "--xpath", expression, scratch + "/document.xml"});
+    removeFolder(scratch);
+    if (!found.empty() && found.back() == '\n')
+        found.pop_back();
+    return found;
+}
+
+// Both programs, the demo and the screensaver, carry what Windows reads from
+// the file itself: the manifest that declares the program aware of each
+// monitor's scaling, each setting in the namespace where Windows looks for it,
+// so that a scaled screen is drawn in its own pixels, not stretched; and the
+// icon at every size it is shown at, each a PNG as large as the icon's
+// directory says.
+class WindowsResources : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowsResources, DeclareAwarenessOfEachMonitorsScalingAndCarryTheIcon)
+{
+    const std::string image = readFile(kBuilt + "/" + GetParam());
+    const std::string manifest = peResource(image, 24, 1); // RT_MANIFEST, the one read as the process starts
+    ASSERT_FALSE(manifest.empty()) << "no manifest";
+    EXPECT_EQ(xpathIn(manifest, "string(//*[local-name()='dpiAwareness' and "
+                                "namespace-uri()='http://schemas.microsoft.com/SMI/2016/WindowsSettings'])")
+                  .substr(0, 12),
+              "PerMonitorV2");
+    EXPECT_EQ(xpathIn(manifest, "string(//*[local-name()='dpiAware' and "
+                                "namespace-uri()='http://schemas.microsoft.com/SMI/2005/WindowsSettings'])"),
+              "true/pm");
+
+    // RT_GROUP_ICON: six bytes of header, then fourteen for each image, whose RT_ICON number ends it
+    const std::string group = peResource(image, 14, 1);
+    ASSERT_GE(group.size(), 6u) << "no icon";
+    std::vector<int> sizes;
+    for (std::size_t k = 0; k < little(group, 4, 2); ++k) {
+        const std::size_t at = 6 + 14 * k;
+        const int width = std::uint8_t(group.at(at)) == 0 ? 256 : std::uint8_t(group.at(at));
+        const std::string png = peResource(image, 3, little(group, at + 12, 2));
+        // a PNG's width stands 16 bytes in, most significant byte first
+        EXPECT_TRUE(png.size() > 24 && png.compare(1, 3, "PNG") == 0 &&
+                    (std::uint32_t(std::uint8_t(png[18])) << 8 | std::uint8_t(png[19])) == std::uint32_t(width) &&
+                    png.compare(16, 2, std::string(2, '\0')) == 0)
+            << "the " << width << "-pixel image is no PNG of its size";
+        sizes.push_back(width);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsResources, ::testing::Values("lattice_spin.exe", "lattice_spin.scr"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(std::string(info.param).size() - 3);
+                         });
+
 // ---------------------------------------------------------------------------
 // The demo under Wine
 
@@ -182,25 +290,12 @@ TEST_F(WineTest, OpensAnEightHundredBySixHundredWindowTitledLatticeSpin)
     EXPECT_EQ(top, 0);
 }
 
-// The same picture as on Linux: the sponge inside its box, the top rows black
-// and, once the leading blanks have passed, the text in the bottom strip.
-TEST_F(WineTest, ShowsTheSpongeInsideItsBoxTheTopRowsBlackAndTheTextBelow)
+// The same picture as on Linux, once the leading blanks have passed.
+TEST_F(WineTest, ShowsThePictureComposedAsOnLinux)
 {
-    ASSERT_NE(launchWithSoundtrack(), Window(None));
-    for (int look = 0; look < 3; ++look) {
-        const Image shown = grabScreen(x);
-        EXPECT_GT(shown.countGreen(0, 799, 48, 583), 5000);
-        for (int row = 584; row < 600; ++row)
-            for (int col = 0; col < 800; ++col)
-                ASSERT_TRUE(shown.isBlack(col, row)) << col << ", " << row;
-    }
-    ASSERT_TRUE(waitUntil([&] { return grabScreen(x).countGreen(0, 799, 0, 47) > 0; }, 60.0))
-        << "no text in the bottom strip";
-    for (int look = 0; look < 3; ++look) {
-        const Image shown = grabScreen(x);
-        EXPECT_GT(shown.countGreen(0, 799, 0, 43), 0);
-        EXPECT_EQ(shown.countGreen(0, 799, 44, 47), 0);
-    }
+    const Window window = launchWithSoundtrack();
+    ASSERT_NE(window, Window(None));
+    expectComposed(window, 800, 600);
 }
 
 // The anthem is heard from its start and at its own rate. Under Wine, on a
@@ -249,6 +344,90 @@ TEST_F(WineTest, WithNoSoundtrackItRunsSilentAndEndsWithStatusZero)
     const Samples heard = recordedMono(recording);
     ASSERT_GE(heard.size(), from + frames(3.0));
     EXPECT_EQ(peakOf(heard), 0.0f);
+}
+
+// A screen scaled to 150 %, as Windows scales many laptops' screens: Wine
+// reads the scaling from the user's LogPixels, 144 dots an inch against the
+// usual 96, as each process starts. The run's tests share one prefix, so the
+// setting goes back to what it was before the test's Wine ends.
+struct WineScaledScreenTest : WineTest {
+    const std::string settings = "HKCU\\Control Panel\\Desktop"; // where Wine reads LogPixels
+    std::optional<std::uint32_t> dotsBefore; // the prefix's own LogPixels, if it has one
+    bool scaled = false;
+
+    WineScaledScreenTest()
+    {
+        screenWidth = 1024;
+        screenHeight = 768;
+    }
+
+    // Runs Wine's reg with these words in the prefix; its exit status, or -1.
+    // Then waits for that Wine to end: it saves the registry as it ends, and a
+    // Wine session started here, with no display, would leave the demo none
+    // to draw on if the demo joined it.
+    int reg(const std::vector<std::string>& words)
+    {
+        Launch tool;
+        tool.words = {"env", "WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all", "/usr/lib/wine/wine64", "reg"};
+        tool.words.insert(tool.words.end(), words.begin(), words.end());
+        tool.output = folder + "/reg.txt";
+        tool.errors = folder + "/reg-errors.txt";
+        const std::optional<Ending> ending = runToEnd(tool, patience);
+        Launch wineserver;
+        wineserver.words = {"env", "WINEPREFIX=" WINE_PREFIX, "/usr/lib/wine/wineserver", "--wait"};
+        wineserver.output = folder + "/wineserver.txt";
+        wineserver.errors = wineserver.output;
+        if (!runToEnd(wineserver, patience))
+            ADD_FAILURE() << "Wine went on after reg";
+        return ending && ending->signal == 0 ? ending->status : -1;
+    }
+
+    void scaleTo(std::uint32_t dots)
+    {
+        if (reg({"query", settings, "/v", "LogPixels"}) == 0) {
+            // "    LogPixels    REG_DWORD    0x60"
+            const std::string said = readFile(folder + "/reg.txt");
+            const std::size_t at = said.find("0x");
+            if (at != std::string::npos)
+                dotsBefore = std::uint32_t(std::stoul(said.substr(at), nullptr, 16));
+        }
+        scaled = true;
+        ASSERT_EQ(reg({"add", settings, "/v", "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dots), "/f"}), 0)
+            << readFile(folder + "/reg-errors.txt");
+    }
+
+    void TearDown() override
+    {
+        if (scaled) {
+            if (demo > 0 && !waitForEnd(demo, 0.0))
+                killAndReap(demo);
+            demo = -1;
+            const int restored = dotsBefore ? reg({"add", settings, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                                                   std::to_string(*dotsBefore), "/f"})
+                                            : reg({"delete", settings, "/v", "LogPixels", "/f"});
+            EXPECT_EQ(restored, 0) << "LogPixels not restored: " << readFile(folder + "/reg-errors.txt");
+        }
+        WineTest::TearDown();
+    }
+};
+
+// On a scaled screen the demo still measures in the screen's own pixels: at
+// the desktop's size it covers the whole screen, the picture letterboxed in
+// it. Wine stretches no program's window, aware or not, so this cannot tell a
+// missing manifest (WindowsResources holds that); it catches sizes taken in
+// scaled units, which would leave part of the screen uncovered.
+TEST_F(WineScaledScreenTest, AtTheDesktopsSizeItCoversAScaledScreenWithThePictureComposed)
+{
+    ASSERT_NO_FATAL_FAILURE(scaleTo(144));
+    arguments = {"--desktop"};
+    const Window window = launchWithSoundtrack();
+    ASSERT_NE(window, Window(None));
+    expectComposed(window, 1024, 768);
+    int left = -1, top = -1;
+    Window child;
+    ASSERT_TRUE(XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child));
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
 }
 
 // The two ways a viewer ends the demo, while the soundtrack plays.

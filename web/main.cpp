@@ -1,9 +1,8 @@
-// Lattice_Spin in a browser: start-up and the frame the browser asks for each time it paints.
+// Lattice_Spin in a browser: start-up, the frame the browser asks for each time it paints, the show's
+// pause as the page asks for it, and a GL context the browser takes away and gives back.
 //
 // The page passes one optional argument, a moment in seconds: the demo is then
 // shown frozen at that clock reading, with the scroller where it stands then.
-#include "app/message.h"
-#include "scroller/pace.h"
 #include "web/renderer.h"
 
 #include <emscripten/emscripten.h>
@@ -18,14 +17,24 @@ namespace {
 
 // Everything the frames share, for as long as the page is open.
 struct WebDemo {
-    double startedMs;              // the demo's clock reads 0 here
+    double startedMs;              // the wall clock reads 0 here
     std::optional<double> moment;  // the frozen clock reading, if the page asked for one
     WebRenderer renderer;
-    Scroller scroller;
-    ScrollerPace pace;
-    int drawnWidth = 0; // the drawing buffer's size at the last frame drawn
-    int drawnHeight = 0;
+    Show show;
+    bool contextLost = false; // nothing can be drawn until the browser gives the context back
+    // The size of the still picture on the canvas (a frozen moment, or a
+    // paused show); 0 when the canvas holds none that can stay.
+    int stillWidth = 0;
+    int stillHeight = 0;
 };
+
+// The one demo of the page, for the functions the page's JavaScript calls.
+WebDemo* pageDemo = nullptr;
+
+double wallSeconds(const WebDemo& demo)
+{
+    return (emscripten_get_now() - demo.startedMs) / 1000.0;
+}
 
 std::optional<double> momentArgument(int argc, char** argv)
 {
@@ -54,32 +63,70 @@ void fitDrawingBufferToPage(int& width, int& height)
     }
 }
 
-void showFrame(void* state)
+void paintFrame(void* state)
 {
     WebDemo& demo = *static_cast<WebDemo*>(state);
+    const double wall = wallSeconds(demo);
+    if (demo.contextLost) {
+        // nothing to draw on; the message keeps its place on the clock meanwhile
+        moveShowOn(demo.show, wall);
+        return;
+    }
     int width = 0, height = 0;
     fitDrawingBufferToPage(width, height);
 
-    // A frozen moment is drawn again only when the canvas changes size: the
+    // A still picture is drawn again only when the canvas changes size: the
     // page keeps showing the last frame drawn, and the processor rests.
-    if (demo.moment) {
-        if (width == demo.drawnWidth && height == demo.drawnHeight)
-            return;
-        const double seconds = *demo.moment;
-        drawWebFrame(demo.renderer, width, height, cameraAngles([seconds] { return seconds; }), demo.scroller);
-        demo.drawnWidth = width;
-        demo.drawnHeight = height;
+    const bool still = demo.moment || isPaused(demo.show.clock);
+    if (still && width == demo.stillWidth && height == demo.stillHeight)
         return;
-    }
+    const ReadClock readClock = [wall] { return wall; };
+    drawWebFrame(demo.renderer, demo.moment ? frameAtMoment(*demo.moment, width, height)
+                                            : showFrame(demo.show, readClock, width, height));
+    demo.stillWidth = still ? width : 0;
+    demo.stillHeight = still ? height : 0;
+}
 
-    // the sponge follows the clock; the scroller keeps 60 steps a second of it
-    const ReadClock readClock = [&demo] { return (emscripten_get_now() - demo.startedMs) / 1000.0; };
-    advanceScroller(demo.scroller, scrollerSteps(demo.pace, readClock()));
-    drawWebFrame(demo.renderer, width, height, cameraAngles(readClock), demo.scroller);
-    endPassIfBandEmpty(demo.scroller);
+// The browser has taken the context away: saying so in one line, and letting
+// it give the context back, which it does only when the loss is prevented.
+EM_BOOL contextLost(int, const void*, void* state)
+{
+    static_cast<WebDemo*>(state)->contextLost = true;
+    std::puts("The browser took the picture's WebGL context away; the picture waits for it to come back.");
+    return EM_TRUE;
+}
+
+// The context comes back empty: the programs and the buffers are built again,
+// and the next frame is the show clock's.
+EM_BOOL contextRestored(int, const void*, void* state)
+{
+    WebDemo& demo = *static_cast<WebDemo*>(state);
+    demo.renderer = makeWebRenderer(levelThreeSponge());
+    demo.contextLost = false;
+    demo.stillWidth = demo.stillHeight = 0;
+    return EM_TRUE;
 }
 
 } // namespace
+
+// The page's say in the show: it runs unless the viewer paused it or the page
+// is hidden. The picture stops on the show clock, and goes on from where it stood.
+extern "C" EMSCRIPTEN_KEEPALIVE void lattice_run_show(int runs)
+{
+    if (!pageDemo)
+        return;
+    const double wall = wallSeconds(*pageDemo);
+    if (runs)
+        resumeShow(pageDemo->show.clock, wall);
+    else
+        pauseShow(pageDemo->show.clock, wall);
+}
+
+// The show clock's reading now, for anyone measuring the page.
+extern "C" EMSCRIPTEN_KEEPALIVE double lattice_show_seconds()
+{
+    return pageDemo ? showSeconds(pageDemo->show.clock, wallSeconds(*pageDemo)) : 0.0;
+}
 
 int main(int argc, char** argv)
 {
@@ -101,12 +148,11 @@ int main(int argc, char** argv)
     }
     emscripten_webgl_make_context_current(context);
 
-    // The page's state lives as long as the page; the browser calls showFrame
+    // The page's state lives as long as the page; the browser calls paintFrame
     // each time it paints.
-    auto* demo = new WebDemo{startedMs, momentArgument(argc, argv), makeWebRenderer(levelThreeSponge()),
-                             makeScroller(scrollerMessage), {}};
-    if (demo->moment)
-        advanceScroller(demo->scroller, stepsAtMoment(*demo->moment));
-    emscripten_set_main_loop_arg(showFrame, demo, 0, false);
+    pageDemo = new WebDemo{startedMs, momentArgument(argc, argv), makeWebRenderer(levelThreeSponge()), {}};
+    emscripten_set_webglcontextlost_callback("#picture", pageDemo, false, contextLost);
+    emscripten_set_webglcontextrestored_callback("#picture", pageDemo, false, contextRestored);
+    emscripten_set_main_loop_arg(paintFrame, pageDemo, 0, false);
     return 0;
 }

@@ -1,10 +1,7 @@
-// WebGL drawing of the desktop's composition: black cores, then green outlines of the faces turned to
-// the eye, depth test "less", then the scroller's strips with neither depth nor scissor test.
+// The scene's passes in WebGL: cores as triangles, outlines as the edges of the faces turned to the
+// eye, the text as line strips.
 #include "web/renderer.h"
 
-#include "app/letterbox.h"
-#include "scroller/glyphs.h"
-#include "web/matrix.h"
 #include "web/sponge_mesh.h"
 
 #include <cstddef>
@@ -35,10 +32,10 @@ void main() {
 const char* const glyphVertexShader = R"(
 attribute vec2 stop;
 uniform mat4 projection;
-uniform mat4 character;
+uniform mat4 cell;
 uniform float depth;
 void main() {
-    gl_Position = projection * character * vec4(stop, depth, 1.0);
+    gl_Position = projection * cell * vec4(stop, depth, 1.0);
 }
 )";
 
@@ -105,26 +102,36 @@ GLint uniform(GLuint program, const char* name)
     return glGetUniformLocation(program, name);
 }
 
-void drawSponge(const WebRenderer& r, const CameraAngles& angles)
+void useColour(GLuint program, const Colour& colour)
 {
-    const SpongeView view = spongeView(angles);
-    glUseProgram(r.spongeProgram);
-    glUniformMatrix4fv(uniform(r.spongeProgram, "projection"), 1, GL_FALSE, demoProjection().m);
-    glUniformMatrix4fv(uniform(r.spongeProgram, "modelview"), 1, GL_FALSE, view.modelview.m);
-    glUniform3fv(uniform(r.spongeProgram, "eye"), 1, view.eye);
+    glUniform3f(uniform(program, "colour"), colour.red, colour.green, colour.blue);
+}
 
-    // occluder pass: filled black cores, invisible on the black clear colour
+void cutTo(const PixelBox& box)
+{
+    glScissor(box.x, box.y, box.width, box.height);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void drawCoresAndOutlines(const WebRenderer& r, const CameraAngles& angles)
+{
+    const Matrix camera = cameraMatrix(angles);
+    const std::array<float, 3> eye = eyeAmongCubes(camera);
+    glUseProgram(r.spongeProgram);
+    glUniformMatrix4fv(uniform(r.spongeProgram, "projection"), 1, GL_FALSE, perspectiveMatrix(perspective).m);
+    glUniformMatrix4fv(uniform(r.spongeProgram, "modelview"), 1, GL_FALSE, camera.m);
+    glUniform3fv(uniform(r.spongeProgram, "eye"), 1, eye.data());
+
     glUniform1f(uniform(r.spongeProgram, "outline"), 0.0f);
-    glUniform3f(uniform(r.spongeProgram, "colour"), 0.0f, 0.0f, 0.0f);
+    useColour(r.spongeProgram, black);
     glBindBuffer(GL_ARRAY_BUFFER, r.cores);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(CoreVertex), nullptr);
     glDisableVertexAttribArray(1);
     glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
     glDrawArrays(GL_TRIANGLES, 0, r.coreVertices);
 
-    // line pass: green outlines, kept only where no core lies nearer
     glUniform1f(uniform(r.spongeProgram, "outline"), 1.0f);
-    glUniform3f(uniform(r.spongeProgram, "colour"), 0.0f, 1.0f, 0.0f);
+    useColour(r.spongeProgram, green);
     glBindBuffer(GL_ARRAY_BUFFER, r.outlines);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex), nullptr);
     glEnableVertexAttribArray(1);
@@ -134,24 +141,41 @@ void drawSponge(const WebRenderer& r, const CameraAngles& angles)
     glDisableVertexAttribArray(1);
 }
 
-void drawScrollerStrips(const WebRenderer& r, const Scroller& scroller)
+// The glyph program ready for strips whose stops, at `depth`, `projection`
+// times each strip's own matrix takes to clip space; gives that matrix's uniform.
+GLint startGlyphs(const WebRenderer& r, const Matrix& projection, float depth)
 {
     glUseProgram(r.glyphProgram);
-    glUniformMatrix4fv(uniform(r.glyphProgram, "projection"), 1, GL_FALSE, demoProjection().m);
-    glUniform1f(uniform(r.glyphProgram, "depth"), scroller.depth);
-    glUniform3f(uniform(r.glyphProgram, "colour"), 0.0f, 1.0f, 0.0f);
-    const GLint character = uniform(r.glyphProgram, "character");
+    glUniformMatrix4fv(uniform(r.glyphProgram, "projection"), 1, GL_FALSE, projection.m);
+    glUniform1f(uniform(r.glyphProgram, "depth"), depth);
+    useColour(r.glyphProgram, green);
     glBindBuffer(GL_ARRAY_BUFFER, r.glyphs);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    for (std::size_t i = 0; i < scroller.text.size(); ++i) {
-        const float x = characterX(scroller.offset, i);
-        if (!inDrawBand(x))
-            continue;
-        const Glyph* glyph = glyphFor(shownCode(scroller.text[i]));
-        if (!glyph)
-            continue;
-        glUniformMatrix4fv(character, 1, GL_FALSE, characterMatrix(x, waveY(scroller, i), scroller.depth).m);
-        glDrawArrays(GL_LINE_STRIP, GLint(8 * (glyph - glyphTable)), 8);
+    return uniform(r.glyphProgram, "cell");
+}
+
+void drawGlyph(GLint cell, const Glyph& glyph, const Matrix& matrix)
+{
+    glUniformMatrix4fv(cell, 1, GL_FALSE, matrix.m);
+    glDrawArrays(GL_LINE_STRIP, GLint(8 * (&glyph - glyphTable)), 8);
+}
+
+void drawText(const WebRenderer& r, const TextLine& line)
+{
+    const GLint cell = startGlyphs(r, perspectiveMatrix(perspective), line.depth);
+    for (int k = 0; k < line.count; ++k) {
+        const PlacedCharacter& character = line.characters[std::size_t(k)];
+        drawGlyph(cell, *character.glyph, cellMatrix(character, line.depth));
+    }
+}
+
+// Each character flat on the picture: its own matrix takes its stops straight to clip space.
+void drawReadout(const WebRenderer& r, const Readout& readout)
+{
+    const GLint cell = startGlyphs(r, identityMatrix(), 0.0f);
+    for (int k = 0; k < readout.count; ++k) {
+        const FlatCharacter& character = readout.characters[std::size_t(k)];
+        drawGlyph(cell, *character.glyph, character.clipFromStop);
     }
 }
 
@@ -171,16 +195,10 @@ WebRenderer makeWebRenderer(const CubeList& cubes)
     return r;
 }
 
-void drawWebFrame(const WebRenderer& renderer, int width, int height, const CameraAngles& angles,
-                  const Scroller& scroller)
+void drawWebFrame(const WebRenderer& renderer, const SceneFrame& frame)
 {
-    // Render state, all of it each frame: black clear colour and far clear
-    // depth, depth test "less" with writes, back faces culled, one-pixel lines,
-    // the picture's letterbox as the viewport, the sponge's box as the scissor.
-    const PixelBox picture = pictureRegion(width, height);
-    const PixelBox box = spongeBoxIn(picture);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepthf(1.0f);
+    // State that WebGL has no fixed default for here, all of it each frame:
+    // depth test "less" with writes, back faces culled, one-pixel lines.
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -188,19 +206,27 @@ void drawWebFrame(const WebRenderer& renderer, int width, int height, const Came
     glFrontFace(GL_CCW);
     glLineWidth(1.0f);
     glEnableVertexAttribArray(0);
-    glViewport(picture.x, picture.y, picture.width, picture.height);
-    glScissor(box.x, box.y, box.width, box.height);
 
-    // the scissor test is off here, so the whole drawing buffer clears, bars included
+    // the clear: the scissor test is off here, so the whole drawing buffer clears, bars included
+    const PixelBox& picture = frame.picture;
+    glViewport(picture.x, picture.y, picture.width, picture.height);
     glDisable(GL_SCISSOR_TEST);
+    glClearColor(black.red, black.green, black.blue, 1.0f);
+    glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    // the cores, then the outlines
     glEnable(GL_DEPTH_TEST);
-    glEnable(GL_SCISSOR_TEST);
-    drawSponge(renderer, angles);
+    cutTo(frame.spongeBox);
+    drawCoresAndOutlines(renderer, frame.angles);
 
-    // the scroller draws over the bottom strip, with neither depth nor scissor
+    // the text, with no depth test
     glDisable(GL_DEPTH_TEST);
+    cutTo(frame.textBox);
+    drawText(renderer, frame.text);
+
+    // the readout, where asked for, in the band above the sponge
+    cutTo(frame.readoutBox);
+    drawReadout(renderer, frame.readout);
     glDisable(GL_SCISSOR_TEST);
-    drawScrollerStrips(renderer, scroller);
 }

@@ -1,9 +1,7 @@
-// The demo's picture in WebGL: the sponge's cores and outlines and the scroller's glyphs from buffers built once.
+// The scene drawn with WebGL: the sponge's cores and outlines and the scroller's glyphs from buffers built once.
 #pragma once
 
-#include "app/camera.h"
-#include "scroller/scroller.h"
-#include "sponge/cube.h"
+#include "scene/scene.h"
 
 #include <GLES2/gl2.h>
 
@@ -20,8 +18,5 @@ struct WebRenderer {
 // Compiles the programs and fills the buffers from the cubes, in the current context.
 WebRenderer makeWebRenderer(const CubeList& cubes);
 
-// One frame on a drawing buffer of the given size: the clear, the sponge seen
-// at the angles inside its box, and the scroller as it stands. The picture is
-// letterboxed as the desktop's is; the scroller is not moved.
-void drawWebFrame(const WebRenderer& renderer, int width, int height, const CameraAngles& angles,
-                  const Scroller& scroller);
+// The frame's passes on the drawing buffer it was composed for.
+void drawWebFrame(const WebRenderer& renderer, const SceneFrame& frame);

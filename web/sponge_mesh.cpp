@@ -1,7 +1,8 @@
 // The sponge's cores and outlines laid out as vertex arrays, cube by cube in list order.
 #include "web/sponge_mesh.h"
 
-#include "sponge/unit_cube.h"
+#include "scene/scene.h"
+#include "scene/unit_cube.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ CoreVertex cornerOf(const Cube& cube, float edge, int corner)
 
 void appendCore(std::vector<CoreVertex>& cores, const Cube& cube)
 {
-    const float edge = float(cube.size * 0.97);
+    const float edge = float(cube.size * coreScale);
     for (int face = 0; face < 6; ++face) {
         const int first = 4 * face;
         // the quad 0-1-2-3 as the triangles 0-1-2 and 0-2-3 keeps its winding

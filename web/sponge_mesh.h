@@ -1,7 +1,7 @@
 // The sponge as vertex arrays, for a renderer with neither display lists nor line polygon mode: built once, free of GL.
 #pragma once
 
-#include "sponge/cube.h"
+#include "scene/cube.h"
 
 #include <vector>
 
@@ -19,7 +19,7 @@ struct OutlineVertex {
 };
 
 struct SpongeMesh {
-    // Each cube at 0.97 of its edge, two triangles a face, counter-clockwise
+    // Each cube at the scene's core scale, two triangles a face, counter-clockwise
     // from outside as the unit cube's quads are: the black cores.
     std::vector<CoreVertex> cores;
     // Each cube at its full edge, the four edges of every face as separate

@@ -12,10 +12,16 @@
 //   shot=NAME             save the window as FOLDER/NAME.png
 //   click                 click the middle of the window
 //   dblclick              double-click the middle of the window
-//   key=KEY               press and release a key, such as f
+//   press=SELECTOR        click the element, such as #screen
+//   key=KEY               press and release a key, such as f or Space
 //   leave                 leave fullscreen, as the browser does on Escape
-//   faded                 wait until the note has faded out
-//   facts=NAME            note the page's title, scrollbars, note, frames and canvas
+//   fullscreen=BOOLEAN    wait until the page is in fullscreen, or out of it
+//   faded                 wait until the note and the controls have faded out
+//   settled               wait until no fade runs
+//   motion=PREFERENCE     the viewer's prefers-reduced-motion: reduce or no-preference
+//   tab=away|back         another tab in front, hiding the page; the page in front again
+//   lose, restore         the browser takes the WebGL context away, and gives it back
+//   facts=NAME            note the page's title, scrollbars, note, frames, canvas, controls and show clock
 //   heap=NAME             collect garbage, then note the JavaScript heap in use
 //   run=SECONDS           let the page run, noting the frames every ten seconds
 //   await=NAME            wait until FOLDER/NAME exists
@@ -66,6 +72,8 @@ page.on("response", (response) => {
 const session = await page.createCDPSession();
 
 const frames = () => page.evaluate(() => window.latticeSpin.frames);
+let otherTab = null;
+let hiddenSince = 0; // Date.now() once the page was hidden
 
 async function run(step) {
   const [name, value = ""] = step.split(/=(.*)/s);
@@ -103,21 +111,72 @@ async function run(step) {
       await page.mouse.click(width / 2, height / 2, { count: 2 });
       break;
     }
+    case "press":
+      await page.click(value);
+      break;
     case "leave":
       await page.evaluate(() => document.exitFullscreen());
+      break;
+    case "fullscreen":
+      await page.waitForFunction((wanted) => Boolean(document.fullscreenElement) === wanted,
+                                 { timeout: patience, polling: 50 }, value === "true");
       break;
     case "key":
       await page.keyboard.press(value);
       break;
     case "faded":
-      await page.waitForFunction(() => getComputedStyle(document.getElementById("note")).opacity === "0",
+      await page.waitForFunction(() => ["note", "bar"].every((id) =>
+                                   getComputedStyle(document.getElementById(id)).opacity === "0"),
                                  { timeout: patience, polling: 100 });
       break;
+    case "settled":
+      await page.waitForFunction(() => document.getAnimations().length === 0, { timeout: patience, polling: 50 });
+      break;
+    case "motion":
+      await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value }]);
+      break;
+    case "tab":
+      // how long the page was hidden at the least: from the other tab in front to the page's return
+      if (value === "away") {
+        otherTab = await browser.newPage();
+        await otherTab.bringToFront();
+        await page.waitForFunction(() => document.hidden, { timeout: patience, polling: 50 });
+        hiddenSince = Date.now();
+      } else {
+        note("hidden-ms", Date.now() - hiddenSince);
+        await page.bringToFront();
+        await otherTab.close();
+        await page.waitForFunction(() => !document.hidden, { timeout: patience, polling: 50 });
+      }
+      break;
+    case "lose":
+      await page.evaluate(() => {
+        window.loseContext = document.getElementById("picture").getContext("webgl").getExtension("WEBGL_lose_context");
+        window.loseContext.loseContext();
+      });
+      break;
+    case "restore": {
+      // from the context given back to the end of the first frame drawn after it
+      const ms = await page.evaluate(() => new Promise((done) => {
+        const asked = performance.now();
+        const canvas = document.getElementById("picture");
+        canvas.addEventListener("webglcontextrestored", () => {
+          const drawn = window.latticeSpin.frames + 1;
+          const wait = () => window.latticeSpin.frames >= drawn ? done(performance.now() - asked)
+                                                                 : requestAnimationFrame(wait);
+          requestAnimationFrame(wait);
+        }, { once: true });
+        window.loseContext.restoreContext();
+      }));
+      note("restored-ms", ms.toFixed(0));
+      break;
+    }
     case "facts": {
       const facts = await page.evaluate(() => {
         const root = document.documentElement;
         const canvas = document.getElementById("picture");
         const note = document.getElementById("note");
+        const bar = document.getElementById("bar");
         return {
           title: document.title,
           scrollbars: root.scrollWidth > root.clientWidth || root.scrollHeight > root.clientHeight ||
@@ -129,6 +188,12 @@ async function run(step) {
           window: `${window.innerWidth}x${window.innerHeight}`,
           ratio: window.devicePixelRatio,
           fullscreen: Boolean(document.fullscreenElement),
+          playLabel: document.getElementById("play").textContent,
+          screenLabel: document.getElementById("screen").textContent,
+          barOpacity: getComputedStyle(bar).opacity,
+          focused: document.activeElement.id,
+          showSeconds: window.latticeSpin.showSeconds(),
+          wallMs: performance.now(),
         };
       });
       for (const [key, fact] of Object.entries(facts))

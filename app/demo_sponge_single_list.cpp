@@ -1,0 +1,11 @@
+// The reference build's sponge: every cube, every frame, from the single display list.
+#include "app/demo_sponge.h"
+
+#include "fixed_function/sponge_list.h"
+
+SpongeDrawing demoSponge(const CubeList& cubes)
+{
+    SpongeDrawing sponge = wholeSpongeDrawing(compileSpongeList(cubes));
+    sponge.cubesShown = int(cubes.size());
+    return sponge;
+}

@@ -1,0 +1,49 @@
+// The desktop host's process on POSIX systems: standard streams and stop signals.
+#include "app/platform.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+volatile std::sig_atomic_t stopSeen = 0;
+
+extern "C" void noteStop(int)
+{
+    stopSeen = 1;
+}
+
+} // namespace
+
+void openClosedStandardStreams()
+{
+    // lowest first, so each lands on its own number: the X connection must
+    // not land on descriptor 2, where the libraries' diagnostics would go
+    for (int descriptor = 0; descriptor <= 2; ++descriptor)
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF)
+            open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+}
+
+void closeOnStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = noteStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+bool stopSignalled()
+{
+    return stopSeen != 0;
+}
+
+bool runsAsScreensaver()
+{
+    return false;
+}
+
+void sayThereIsNothingToSet() {}

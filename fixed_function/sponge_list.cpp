@@ -1,0 +1,68 @@
+// The sponge's two passes in OpenGL 1.x immediate mode, recorded into a display list.
+#include "fixed_function/sponge_list.h"
+
+#include "scene/scene.h"
+#include "scene/unit_cube.h"
+
+namespace {
+
+void drawCubesScaled(const CubeList& cubes, double scale)
+{
+    for (const Cube& cube : cubes) {
+        glPushMatrix();
+        glTranslatef(cube.x, cube.y, cube.z);
+        const float s = float(cube.size * scale);
+        glScalef(s, s, s);
+        drawUnitCube();
+        glPopMatrix();
+    }
+}
+
+} // namespace
+
+void startCores()
+{
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColor3f(black.red, black.green, black.blue);
+}
+
+void startOutlines()
+{
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glColor3f(green.red, green.green, green.blue);
+}
+
+void drawUnitCube()
+{
+    glBegin(GL_QUADS);
+    for (const auto& v : unitCubeVertices)
+        glVertex3f(v[0], v[1], v[2]);
+    glEnd();
+}
+
+void drawCubesInset(const CubeList& cubes)
+{
+    drawCubesScaled(cubes, coreScale);
+}
+
+void drawCubesFull(const CubeList& cubes)
+{
+    drawCubesScaled(cubes, 1.0);
+}
+
+void drawSpongePasses(const CubeList& cubes)
+{
+    startCores();
+    drawCubesInset(cubes);
+    startOutlines();
+    drawCubesFull(cubes);
+}
+
+GLuint compileSpongeList(const CubeList& cubes)
+{
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    drawSpongePasses(cubes);
+    glEndList();
+    return list;
+}

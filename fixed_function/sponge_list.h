@@ -1,0 +1,34 @@
+// The sponge's hidden-line drawing in OpenGL 1.x, recorded once into a display list: the scene's
+// cores, then its outlines.
+#pragma once
+
+#include "scene/cube.h"
+
+#include <GL/gl.h>
+
+// The cores' state: faces filled, in the cores' colour.
+void startCores();
+
+// The outlines' state: faces as their edges, in the lines' colour.
+void startOutlines();
+
+// Six counter-clockwise quads of the cube of edge 1 centred on the origin.
+void drawUnitCube();
+
+// Each cube shrunk to the scene's core scale: the cores that hide the lines behind them.
+void drawCubesInset(const CubeList& cubes);
+
+// Each cube at its full edge: the outlines.
+void drawCubesFull(const CubeList& cubes);
+
+// Both passes, each after its state: what the display list records, issued
+// directly. Leaves polygon mode GL_LINE and the colour green.
+void drawSpongePasses(const CubeList& cubes);
+
+// Records both passes into a new display list and returns its name; nothing is drawn.
+//
+// Each call of the list draws at the current matrix, which it leaves as it found it
+// (it needs one stack level more), and leaves polygon mode GL_LINE on both faces and
+// the colour (0, 1, 0) behind. It needs the depth test on (GL_LESS, writes on) and
+// back faces culled.
+GLuint compileSpongeList(const CubeList& cubes);

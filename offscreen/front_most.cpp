@@ -1,0 +1,37 @@
+// The cubes that own a pixel, read off a frame drawn in their numbers.
+#include "offscreen/front_most.h"
+
+#include "offscreen/offscreen_context.h"
+
+std::vector<char> frontMostCubes(const SpongeDrawing& drawing, const SceneFrame& frame)
+{
+    const std::size_t count = drawing.cubes.size();
+    const PixelBox& picture = frame.picture;
+    const PixelBox& box = frame.spongeBox;
+    glViewport(picture.x, picture.y, picture.width, picture.height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glScissor(box.x, box.y, box.width, box.height);
+    glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_DITHER);
+    pushCamera(frame.angles);
+    for (int pass = 0; pass < 2; ++pass) {
+        glPolygonMode(GL_FRONT_AND_BACK, pass == 0 ? GL_FILL : GL_LINE);
+        for (std::size_t i = 0; i < count; ++i) {
+            glColor3ub(GLubyte((i + 1) & 0xff), GLubyte((i + 1) >> 8), 0);
+            glCallList(drawing.firstCubeList + GLuint(2 * i + pass));
+        }
+    }
+    glPopMatrix();
+    glEnable(GL_DITHER);
+    glDisable(GL_SCISSOR_TEST);
+
+    std::vector<unsigned char> rgb;
+    readColourBuffer(rgb);
+    std::vector<char> owns(count, 0);
+    for (std::size_t p = 0; p < rgb.size(); p += 3) {
+        const std::size_t number = rgb[p] | std::size_t(rgb[p + 1]) << 8;
+        if (number > 0 && number <= count)
+            owns[number - 1] = 1;
+    }
+    return owns;
+}

@@ -1,0 +1,22 @@
+// The demo's start-up in an offscreen context.
+#include "offscreen/offscreen_demo.h"
+
+#include "fixed_function/sponge_list.h"
+
+bool startOffscreenScene()
+{
+    if (!makeOffscreenContext())
+        return false;
+    setupRenderState();
+    return true;
+}
+
+bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind)
+{
+    if (!startOffscreenScene())
+        return false;
+    const CubeList cubes = levelThreeSponge();
+    demo.sponge = kind == SpongeKind::culled ? makeSpongeDrawing(cubes) : wholeSpongeDrawing(compileSpongeList(cubes));
+    demo.scroller = makeScroller(scrollerMessage);
+    return true;
+}

@@ -1,0 +1,21 @@
+// The demo started in an offscreen context, as the recorder, the benchmark and the GL tests start it.
+#pragma once
+
+#include "fixed_function/frame.h"
+#include "offscreen/offscreen_context.h"
+
+// How the sponge is drawn: only the cubes that can show, or the single list
+// that they are held to.
+enum class SpongeKind { culled, singleList };
+
+struct OffscreenDemo {
+    SpongeDrawing sponge;
+    Scroller scroller = makeScroller(scrollerMessage); // at the start of its first pass
+};
+
+// A fresh 800 × 600 context, current, with the render state: what every
+// frame drawn offscreen starts from. False if no context could be made.
+bool startOffscreenScene();
+
+// The same with the level-3 sponge, and the scroller at its start.
+bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind = SpongeKind::culled);

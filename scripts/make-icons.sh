@@ -1,0 +1,12 @@
+#!/bin/sh
+# Draws the icon afresh from the demo's own renderer into packaging/icons/: a
+# PNG of each size from 16 to 256 pixels, lattice-spin.ico of them all for the
+# Windows build, and lattice-spin.svg. The files are kept in the repository;
+# run this after a change to the sponge's look, and commit what it writes.
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh"
+"$root/scripts/build.sh" "$root/build" icon_tool
+mkdir -p "$root/packaging/icons"
+"$root/build/icon_tool" "$root/packaging/icons"
+ls -l "$root/packaging/icons"
