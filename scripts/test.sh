@@ -7,7 +7,7 @@
 #   scripts/test.sh --quick  only the first two: Debian's SFML, plain and with sanitizers
 #
 # 1. Debian's SFML 2.5: the demo's wiring, once: screen, sound and program.
-#    Everything is built, the unit tests too.
+#    Everything is built but the unit tests, the bench and the icon tool.
 # 2. AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests, which
 #    run here alone, where a wrong result and a memory fault both show; and
 #    the first pass's screen tests (the demo's start-up, loop and shutdown)

@@ -22,12 +22,6 @@ std::string describe(const CameraAngles& angles)
     return "angles " + std::to_string(angles[0]) + ", " + std::to_string(angles[1]) + ", " + std::to_string(angles[2]);
 }
 
-// The sponge's turn at one clock reading for all three axes.
-CameraAngles anglesAt(double t)
-{
-    return cameraAngles([t] { return t; });
-}
-
 // The demo's start-up, with the sponge both as the single list and culled.
 struct CulledFramesTest : ::testing::Test {
     OffscreenDemo reference;

@@ -27,11 +27,11 @@ double windowDepthAt(double d)
 }
 
 // Window column of eye-space (x, -d) and row of (y, -d) in straightView.
-double columnOf(double x, double d)
+double straightColumn(double x, double d)
 {
     return 400.0 + 400.0 * 0.75 * x / d;
 }
-double rowOf(double y, double d)
+double straightRow(double y, double d)
 {
     return 300.0 + 300.0 * y / d;
 }
@@ -97,13 +97,13 @@ TEST(Footprint, BoxAheadCoversItsProjectionAndBoundsItsFrontFace)
     const Footprint footprint = footprintOf(straightView(), boxAround(0.2, -0.1, -2.5, 0.5, 0.5, 0.5));
     ASSERT_TRUE(footprint.inView);
     ASSERT_TRUE(footprint.bounded);
-    EXPECT_LE(footprint.left, columnOf(-0.3, d) - 2.0);
-    EXPECT_GE(footprint.right, columnOf(0.7, d) + 2.0 - 1.0);
-    EXPECT_LE(footprint.bottom, rowOf(-0.6, d) - 2.0);
-    EXPECT_GE(footprint.top, rowOf(0.4, d) + 2.0 - 1.0);
+    EXPECT_LE(footprint.left, straightColumn(-0.3, d) - 2.0);
+    EXPECT_GE(footprint.right, straightColumn(0.7, d) + 2.0 - 1.0);
+    EXPECT_LE(footprint.bottom, straightRow(-0.6, d) - 2.0);
+    EXPECT_GE(footprint.top, straightRow(0.4, d) + 2.0 - 1.0);
     // no wider than the reach and a pixel of rounding
-    EXPECT_GE(footprint.left, columnOf(-0.3, d) - 4.0);
-    EXPECT_LE(footprint.right, columnOf(0.7, d) + 4.0);
+    EXPECT_GE(footprint.left, straightColumn(-0.3, d) - 4.0);
+    EXPECT_LE(footprint.right, straightColumn(0.7, d) + 4.0);
     EXPECT_LE(footprint.nearest, windowDepthAt(d));
     EXPECT_GT(footprint.nearest, windowDepthAt(d) - 0.2 * (windowDepthAt(d + 1.0) - windowDepthAt(d)));
 }

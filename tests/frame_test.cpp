@@ -11,12 +11,6 @@
 
 namespace {
 
-// The sponge's turn at one clock reading for all three axes.
-CameraAngles anglesAt(double t)
-{
-    return cameraAngles([t] { return t; });
-}
-
 struct FrameTest : ::testing::Test {
     OffscreenDemo demo;
 

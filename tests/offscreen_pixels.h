@@ -12,6 +12,12 @@
 #include <array>
 #include <string>
 
+// The sponge's turn at one clock reading for all three axes.
+inline CameraAngles anglesAt(double t)
+{
+    return cameraAngles([t] { return t; });
+}
+
 // The colour buffer, read back.
 inline Image readPixels()
 {
