@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the demo for Windows (scripts/build-windows.sh), then runs it under
 # Wine: what the download holds, the window, the picture, the sound and the
-# exits, each test on an Xvfb and a sound server of its own, in one Wine
-# prefix for the run. The tests build in build/, beside the Linux build.
+# exits, each test on an Xvfb and a sound server of its own, in a copy of
+# the Wine prefix the run makes, two at a time. The tests build in build/,
+# beside the Linux build.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build-windows.sh"
@@ -10,4 +11,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 "$root/scripts/build.sh" "$root/build" windows
 cd "$root/build"
-ctest --output-on-failure -L windows
+ctest --output-on-failure -j 2 -L windows

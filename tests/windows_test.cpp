@@ -225,20 +225,50 @@ INSTANTIATE_TEST_SUITE_P(Programs, WindowsResources, ::testing::Values("lattice_
 // ---------------------------------------------------------------------------
 // The demo under Wine
 
-// The Windows demo on the test's own Xvfb and sound server, under Wine in the
-// prefix the run made. Each test ends Wine's server, so the next one starts
-// Wine afresh on its own display, and no Wine process outlives the test.
+// A Wine prefix of the test's own, made from the one the run made, so that
+// tests run side by side, each with a Wine server of its own. The programs
+// and libraries Wine put into system32 and winsxs, nearly all of its 700 MB,
+// are only read: they are linked. The rest, the registry that Wine saves as
+// it ends among it, is copied.
+void copyPrefix(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path relative = entry.path().lexically_relative(from);
+        const std::string name = relative.generic_string();
+        if (entry.is_symlink())
+            fs::copy_symlink(entry.path(), to / relative);
+        else if (entry.is_directory())
+            fs::create_directory(to / relative);
+        else if (name.rfind("drive_c/windows/system32/", 0) == 0 || name.rfind("drive_c/windows/winsxs/", 0) == 0)
+            fs::create_hard_link(entry.path(), to / relative);
+        else
+            fs::copy_file(entry.path(), to / relative);
+    }
+}
+
+// The Windows demo on the test's own Xvfb and sound server, under Wine in a
+// prefix of its own. Each test ends its Wine's server, so no Wine process
+// outlives the test.
 struct WineTest : SoundtrackTest {
+    std::string prefix;
+
     WineTest()
     {
+        openALDriver = "mmdevapi";
+    }
+
+    void SetUp() override
+    {
+        SoundtrackTest::SetUp();
+        prefix = folder + "/wine-prefix";
+        copyPrefix(WINE_PREFIX, prefix);
         // Wine's own diagnostics stay quiet: what is left in stderr is the
         // demo's libraries'. Wine's PulseAudio driver keeps some twenty
         // milliseconds buffered, and runs dry over and over while the demo
         // draws flat out on a shared machine; asked for a second, it drifts
         // against the sink's clock. It does best with some 300 ms.
-        launcher = {"env", "WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all", "PULSE_LATENCY_MSEC=300",
-                    "/usr/lib/wine/wine64"};
-        openALDriver = "mmdevapi";
+        launcher = {"env", "WINEPREFIX=" + prefix, "WINEDEBUG=-all", "PULSE_LATENCY_MSEC=300", "/usr/lib/wine/wine64"};
     }
 
     void TearDown() override
@@ -255,13 +285,13 @@ struct WineTest : SoundtrackTest {
     void endWine()
     {
         Launch wineserver;
-        wineserver.words = {"env", "WINEPREFIX=" WINE_PREFIX, "/usr/lib/wine/wineserver", "-k"};
+        wineserver.words = {"env", "WINEPREFIX=" + prefix, "/usr/lib/wine/wineserver", "-k"};
         wineserver.output = folder + "/wineserver.txt";
         wineserver.errors = wineserver.output;
         runToEnd(wineserver, patience);
-        if (!waitUntil([] { return processesInPrefix(WINE_PREFIX).empty(); }, 30.0)) {
+        if (!waitUntil([&] { return processesInPrefix(prefix).empty(); }, 30.0)) {
             std::ostringstream left;
-            for (pid_t pid : processesInPrefix(WINE_PREFIX))
+            for (pid_t pid : processesInPrefix(prefix))
                 left << " " << pid << " " << readFile("/proc/" + std::to_string(pid) + "/cmdline").c_str();
             ADD_FAILURE() << "Wine processes outlive the test:" << left.str();
         }
@@ -348,13 +378,8 @@ TEST_F(WineTest, WithNoSoundtrackItRunsSilentAndEndsWithStatusZero)
 
 // A screen scaled to 150 %, as Windows scales many laptops' screens: Wine
 // reads the scaling from the user's LogPixels, 144 dots an inch against the
-// usual 96, as each process starts. The run's tests share one prefix, so the
-// setting goes back to what it was before the test's Wine ends.
+// usual 96, as each process starts; the setting goes with the test's prefix.
 struct WineScaledScreenTest : WineTest {
-    const std::string settings = "HKCU\\Control Panel\\Desktop"; // where Wine reads LogPixels
-    std::optional<std::uint32_t> dotsBefore; // the prefix's own LogPixels, if it has one
-    bool scaled = false;
-
     WineScaledScreenTest()
     {
         screenWidth = 1024;
@@ -368,13 +393,13 @@ struct WineScaledScreenTest : WineTest {
     int reg(const std::vector<std::string>& words)
     {
         Launch tool;
-        tool.words = {"env", "WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all", "/usr/lib/wine/wine64", "reg"};
+        tool.words = {"env", "WINEPREFIX=" + prefix, "WINEDEBUG=-all", "/usr/lib/wine/wine64", "reg"};
         tool.words.insert(tool.words.end(), words.begin(), words.end());
         tool.output = folder + "/reg.txt";
         tool.errors = folder + "/reg-errors.txt";
         const std::optional<Ending> ending = runToEnd(tool, patience);
         Launch wineserver;
-        wineserver.words = {"env", "WINEPREFIX=" WINE_PREFIX, "/usr/lib/wine/wineserver", "--wait"};
+        wineserver.words = {"env", "WINEPREFIX=" + prefix, "/usr/lib/wine/wineserver", "--wait"};
         wineserver.output = folder + "/wineserver.txt";
         wineserver.errors = wineserver.output;
         if (!runToEnd(wineserver, patience))
@@ -384,30 +409,10 @@ struct WineScaledScreenTest : WineTest {
 
     void scaleTo(std::uint32_t dots)
     {
-        if (reg({"query", settings, "/v", "LogPixels"}) == 0) {
-            // "    LogPixels    REG_DWORD    0x60"
-            const std::string said = readFile(folder + "/reg.txt");
-            const std::size_t at = said.find("0x");
-            if (at != std::string::npos)
-                dotsBefore = std::uint32_t(std::stoul(said.substr(at), nullptr, 16));
-        }
-        scaled = true;
-        ASSERT_EQ(reg({"add", settings, "/v", "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dots), "/f"}), 0)
+        ASSERT_EQ(reg({"add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                       std::to_string(dots), "/f"}),
+                  0)
             << readFile(folder + "/reg-errors.txt");
-    }
-
-    void TearDown() override
-    {
-        if (scaled) {
-            if (demo > 0 && !waitForEnd(demo, 0.0))
-                killAndReap(demo);
-            demo = -1;
-            const int restored = dotsBefore ? reg({"add", settings, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
-                                                   std::to_string(*dotsBefore), "/f"})
-                                            : reg({"delete", settings, "/v", "LogPixels", "/f"});
-            EXPECT_EQ(restored, 0) << "LogPixels not restored: " << readFile(folder + "/reg-errors.txt");
-        }
-        WineTest::TearDown();
     }
 };
 
