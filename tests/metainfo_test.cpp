@@ -5,7 +5,6 @@
 
 #include <ctime>
 #include <iomanip>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,21 +23,30 @@ void PrintTo(const Release& release, std::ostream* out)
     *out << release.version << " of " << release.date;
 }
 
+// The text between the first "opening" at or after "from" and the next "closing"; "" if either is missing.
+std::string between(const std::string& text, const std::string& opening, const std::string& closing,
+                    std::size_t from = 0)
+{
+    const std::size_t start = text.find(opening, from);
+    if (start == std::string::npos)
+        return "";
+    const std::size_t end = text.find(closing, start + opening.size());
+    return end == std::string::npos ? "" : text.substr(start + opening.size(), end - start - opening.size());
+}
+
 // Each entry of a Debian changelog, newest first: "name (1.2.0-1) ..." opens
 // it, and " -- Someone <address>  Tue, 15 Dec 2026 22:50:00 +0000" closes it.
 std::vector<Release> changelogReleases(const std::string& changelog)
 {
-    static const std::regex opening(R"(^\S+ \(([^)-]+)-[^)]+\))");
-    static const std::regex closing(R"(^ -- .*>  (\w{3}, \d{1,2} \w{3} \d{4}) )");
     std::vector<Release> releases;
     std::istringstream lines(changelog);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch found;
-        if (std::regex_search(line, found, opening)) {
-            releases.push_back({found[1], ""});
-        } else if (std::regex_search(line, found, closing) && !releases.empty()) {
+        if (!line.empty() && line[0] != ' ') {
+            const std::string version = between(line, " (", ")");
+            releases.push_back({version.substr(0, version.find('-')), ""});
+        } else if (line.rfind(" -- ", 0) == 0 && line.find(">  ") != std::string::npos && !releases.empty()) {
             std::tm day{};
-            std::istringstream(found[1].str()) >> std::get_time(&day, "%a, %d %b %Y");
+            std::istringstream(line.substr(line.find(">  ") + 3)) >> std::get_time(&day, "%a, %d %b %Y");
             char date[11];
             std::strftime(date, sizeof date, "%Y-%m-%d", &day);
             releases.back().date = date;
@@ -50,10 +58,11 @@ std::vector<Release> changelogReleases(const std::string& changelog)
 // Each <release> of the metainfo, in its order.
 std::vector<Release> metainfoReleases(const std::string& metainfo)
 {
-    static const std::regex release(R"re(<release\s+version="([^"]*)"\s+date="([^"]*)")re");
     std::vector<Release> releases;
-    for (std::sregex_iterator at(metainfo.begin(), metainfo.end(), release), end; at != end; ++at)
-        releases.push_back({(*at)[1], (*at)[2]});
+    for (std::size_t at = metainfo.find("<release "); at != std::string::npos; at = metainfo.find("<release ", at + 1)) {
+        const std::string tag = metainfo.substr(at, metainfo.find('>', at) - at);
+        releases.push_back({between(tag, "version=\"", "\""), between(tag, "date=\"", "\"")});
+    }
     return releases;
 }
 
@@ -73,9 +82,9 @@ namespace {
 TEST(Metainfo, SummaryFitsInThirtyFiveCharacters)
 {
     const std::string metainfo = readFile(PACKAGING_FOLDER "/" APP_ID ".metainfo.xml");
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(metainfo, found, std::regex("<summary>([^<]*)</summary>")));
-    EXPECT_LE(found[1].length(), 35) << found[1];
+    const std::string summary = between(metainfo, "<summary>", "</summary>");
+    ASSERT_FALSE(summary.empty()) << "no summary";
+    EXPECT_LE(summary.size(), 35u) << summary;
 }
 
 } // namespace
