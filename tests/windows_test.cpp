@@ -228,22 +228,28 @@ INSTANTIATE_TEST_SUITE_P(Programs, WindowsResources, ::testing::Values("lattice_
 // A Wine prefix of the test's own, made from the one the run made, so that
 // tests run side by side, each with a Wine server of its own. The programs
 // and libraries Wine put into system32 and winsxs, nearly all of its 700 MB,
-// are only read: they are linked. The rest, the registry that Wine saves as
-// it ends among it, is copied.
+// are only read: they are linked, where both folders share a file system.
+// The rest, the registry that Wine saves as it ends among it, is copied.
 void copyPrefix(const fs::path& from, const fs::path& to)
 {
+    auto onlyRead = [](const std::string& name) {
+        return name.rfind("drive_c/windows/system32/", 0) == 0 || name.rfind("drive_c/windows/winsxs/", 0) == 0;
+    };
+    auto linked = [](const fs::path& file, const fs::path& copy) {
+        std::error_code apart; // the two on different file systems
+        fs::create_hard_link(file, copy, apart);
+        return !apart;
+    };
     fs::create_directories(to);
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
         const fs::path relative = entry.path().lexically_relative(from);
-        const std::string name = relative.generic_string();
+        const fs::path copy = to / relative;
         if (entry.is_symlink())
-            fs::copy_symlink(entry.path(), to / relative);
+            fs::copy_symlink(entry.path(), copy);
         else if (entry.is_directory())
-            fs::create_directory(to / relative);
-        else if (name.rfind("drive_c/windows/system32/", 0) == 0 || name.rfind("drive_c/windows/winsxs/", 0) == 0)
-            fs::create_hard_link(entry.path(), to / relative);
-        else
-            fs::copy_file(entry.path(), to / relative);
+            fs::create_directory(copy);
+        else if (!onlyRead(relative.generic_string()) || !linked(entry.path(), copy))
+            fs::copy_file(entry.path(), copy);
     }
 }
 
