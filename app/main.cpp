@@ -119,12 +119,6 @@ bool frameWanted(const Host& host, const Show& show, double now)
     return !isPaused(show.clock) || host.drawAgain || now - host.lastDrawn >= 1.0;
 }
 
-// How many cubes the sponge drew in its last frame.
-int cubesDrawn(const SpongeDrawing& sponge)
-{
-    return sponge.cubesShown;
-}
-
 double elapsedSeconds(const sf::Clock& clock)
 {
     return double(clock.getElapsedTime().asMicroseconds()) / 1e6;
@@ -192,8 +186,9 @@ int runDemo(const DemoOptions& options)
             continue;
         }
         SceneFrame frame = showFrame(show, readClock, int(host.width), int(host.height));
+        // the cubes the sponge drew in the frame before
         if (options.showFrameRate)
-            frame.readout = placeReadout(host.rate, cubesDrawn(sponge));
+            frame.readout = placeReadout(host.rate, sponge.cubesShown);
         drawFrame(sponge, frame);
         window->display();
         host.lastDrawn = frameStart;
