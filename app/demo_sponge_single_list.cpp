@@ -5,7 +5,5 @@
 
 SpongeDrawing demoSponge(const CubeList& cubes)
 {
-    SpongeDrawing sponge = wholeSpongeDrawing(compileSpongeList(cubes));
-    sponge.cubesShown = int(cubes.size());
-    return sponge;
+    return wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
 }

@@ -1,10 +1,9 @@
 // The long exactness check of the culled sponge: thousands of frames against the single list, byte for byte.
 //
-// Two runs of views. The demo's own: every frame of 36 seconds at 60 a second,
-// each culled from the one before; 36 seconds are whole turns about all three
-// axes, so these are the views the demo shows, over and over. Then views
-// spread evenly over all turns of the three axes, each far from the one
-// before. At every tenth view the cubes owning a pixel are found by colour and
+// Two runs of views. The demo's own: every frame of 36 seconds at 60 a second;
+// 36 seconds are whole turns about all three axes, so these are the views the
+// demo shows, over and over. Then views spread evenly over all turns of the
+// three axes. At every tenth view the cubes owning a pixel are found by colour and
 // must all have been drawn. Prints what it checked; exits 1 at the first difference.
 #include "fixed_function/sponge_list.h"
 #include "offscreen/front_most.h"
@@ -32,7 +31,7 @@ bool checkView(Check& check, const CameraAngles& angles, bool checkFrontMost)
 {
     // an empty scroller: the sponge alone is compared
     const SceneFrame frame = composeFrame(angles, makeScroller(""), 800, 600);
-    SpongeDrawing list = wholeSpongeDrawing(check.spongeList);
+    SpongeDrawing list = wholeSpongeDrawing(check.spongeList, int(check.cubes.size()));
     drawFrame(list, frame);
     readColourBuffer(check.expected);
     drawFrame(check.culled, frame);
@@ -45,7 +44,9 @@ bool checkView(Check& check, const CameraAngles& angles, bool checkFrontMost)
     }
     if (!checkFrontMost)
         return true;
-    const std::vector<unsigned char> drawn = check.culled.shownBefore;
+    std::vector<char> drawn(check.cubes.size(), 0);
+    for (std::uint32_t cube : check.culled.visibility.shown)
+        drawn[cube] = 1;
     const std::vector<char> owners = frontMostCubes(check.culled, frame);
     ++check.frontMostChecks;
     for (std::size_t i = 0; i < owners.size(); ++i) {

@@ -53,15 +53,6 @@ void startSponge(const SceneFrame& frame)
     pushCamera(frame.angles);
 }
 
-// The frame 1/60 s before, as the demo at 60 Hz and the recorder at 60 fps
-// have just drawn it: the cores it showed are drawn first. Untimed.
-void drawFrameBefore(Scene& scene)
-{
-    Scroller scroller = makeScroller("");
-    const double reading = scene.reading;
-    drawFrame(scene.culled, nextFrame(scroller, 1, [reading] { return reading - 1.0 / 60.0; }, 800, 600));
-}
-
 void drawCulledFrame(Scene& scene, Scroller& scroller)
 {
     drawFrame(scene.culled, nextFrameOf(scene, scroller));
@@ -69,7 +60,7 @@ void drawCulledFrame(Scene& scene, Scroller& scroller)
 
 void drawListFrame(Scene& scene, Scroller& scroller)
 {
-    SpongeDrawing list = wholeSpongeDrawing(scene.spongeList);
+    SpongeDrawing list = wholeSpongeDrawing(scene.spongeList, int(scene.cubes.size()));
     drawFrame(list, nextFrameOf(scene, scroller));
 }
 
@@ -116,13 +107,11 @@ struct Way {
     const char* label;
     void (*draw)(Scene&, Scroller&);
     bool discardRaster;
-    bool afterFrameBefore; // the frame 1/60 s earlier is drawn first, untimed
 };
 
 // The rows of `ways`, by name, for the ratios between them.
 enum WayRow {
     culledRow,
-    culledColdRow,
     demoRow,
     immediateRow,
     listRow,
@@ -134,15 +123,14 @@ enum WayRow {
 
 // One row per way, in WayRow's order.
 constexpr Way ways[] = {
-    {"(e) demo frame, culled, after the frame 1/60 s before, ms", drawCulledFrame, false, true},
-    {"(f) culled, frames 0.2 s apart, ms", drawCulledFrame, false, false},
-    {"(a) frame with the single list, ms", drawListFrame, false, false},
-    {"(b) immediate mode, no list, ms", drawImmediateFrame, false, false},
-    {"(c) list alone (clear, scissor, camera, list), ms", drawListAlone, false, false},
-    {"(d) clear only, ms", drawClearOnly, false, false},
-    {"(g) clear and the frame-rate readout, ms", drawClearAndReadout, false, false},
-    {"(a) with rasterisation discarded, ms", drawListFrame, true, false},
-    {"(b) with rasterisation discarded, ms", drawImmediateFrame, true, false},
+    {"(e) demo frame, culled, ms", drawCulledFrame, false},
+    {"(a) frame with the single list, ms", drawListFrame, false},
+    {"(b) immediate mode, no list, ms", drawImmediateFrame, false},
+    {"(c) list alone (clear, scissor, camera, list), ms", drawListAlone, false},
+    {"(d) clear only, ms", drawClearOnly, false},
+    {"(g) clear and the frame-rate readout, ms", drawClearAndReadout, false},
+    {"(a) with rasterisation discarded, ms", drawListFrame, true},
+    {"(b) with rasterisation discarded, ms", drawImmediateFrame, true},
 };
 constexpr int wayCount = int(std::size(ways));
 
@@ -162,10 +150,6 @@ double drawBlock(Scene& scene, const Way& way, Scroller& scroller, int firstFram
     double ms = 0.0;
     for (int frame = firstFrame; frame < firstFrame + blockFrames; ++frame) {
         scene.reading = frame * readingStep;
-        if (way.afterFrameBefore) {
-            drawFrameBefore(scene);
-            glFinish();
-        }
         const double start = steadySeconds();
         way.draw(scene, scroller);
         glFinish();
@@ -207,7 +191,6 @@ void printFigures(const std::vector<double> (&msPerFrame)[wayCount], bool withDi
             printRow(ways[w].label, spreadOf(msPerFrame[w]), 2);
     printRow("(e)/(a), the culled frame against the single list's",
              spreadOf(ratios(msPerFrame[culledRow], msPerFrame[demoRow])), 3);
-    printRow("(f)/(a)", spreadOf(ratios(msPerFrame[culledColdRow], msPerFrame[demoRow])), 3);
     printRow("(a)/(b), what the list buys", spreadOf(ratios(msPerFrame[demoRow], msPerFrame[immediateRow])), 3);
     printRow("(a)/(c), what host and scroller add to the list",
              spreadOf(ratios(msPerFrame[demoRow], msPerFrame[listRow])), 3);
@@ -254,11 +237,11 @@ void printFrameCost()
 
 namespace {
 
-// One culled frame's own steps, each timed: the culling's CPU work apart from
-// the drawing it orders, and what it draws.
+// The culled frame's two steps, each timed: the scene's choice of cubes, pure
+// arithmetic, and the GL's drawing of them; and what the choice draws.
 struct CullFigures {
-    std::vector<double> footprintsMs, readBackMs, choiceMs, cullingMs, submitMs, frameMs;
-    std::vector<double> coresFirst, cubesShown, blocksInView;
+    std::vector<double> choiceMs, drawingMs, frameMs;
+    std::vector<double> cubesShown, blocksLookedAt, cubesLookedAt, occluders;
 };
 
 void timeCulledFrame(Scene& scene, CullFigures& figures)
@@ -268,56 +251,62 @@ void timeCulledFrame(Scene& scene, CullFigures& figures)
     const SceneFrame frame = nextFrameOf(scene, none);
     const double frameStart = steadySeconds();
     startSponge(frame);
-
     double start = steadySeconds();
-    takeView(sponge);
-    drawLastShownCores(sponge);
-    const double submitMs = millisecondsSince(start);
-    start = steadySeconds();
-    findFootprints(sponge);
-    figures.footprintsMs.push_back(millisecondsSince(start));
-    start = steadySeconds();
-    readDepthInScissorBox(sponge.depth);
-    figures.readBackMs.push_back(millisecondsSince(start));
-    start = steadySeconds();
-    chooseShownCubes(sponge);
+    chooseFrameCubes(sponge, frame);
     figures.choiceMs.push_back(millisecondsSince(start));
     start = steadySeconds();
-    drawNewCoresAndShownOutlines(sponge);
-    const double secondSubmitMs = millisecondsSince(start);
-
+    drawChosenCubes(sponge);
     glPopMatrix();
     glDisable(GL_SCISSOR_TEST);
     glFinish();
+    figures.drawingMs.push_back(millisecondsSince(start));
     figures.frameMs.push_back(millisecondsSince(frameStart));
-    figures.cullingMs.push_back(figures.footprintsMs.back() + figures.choiceMs.back());
-    figures.submitMs.push_back(submitMs + secondSubmitMs);
-    figures.coresFirst.push_back(sponge.coresBeforeReadBack);
+    const Visibility& visibility = sponge.visibility;
     figures.cubesShown.push_back(sponge.cubesShown);
-    figures.blocksInView.push_back(sponge.blocksInView);
+    figures.blocksLookedAt.push_back(visibility.blocksLookedAt);
+    figures.cubesLookedAt.push_back(visibility.cubesLookedAt);
+    figures.occluders.push_back(visibility.occluders);
+}
+
+// The choice alone at a drawing of another size: no GL, so no context of that size is needed.
+void timeChoiceAt(Scene& scene, int width, int height, CullFigures& figures)
+{
+    Visibility& visibility = scene.culled.visibility;
+    const SceneFrame frame = composeFrame(cameraAngles(scene.readClock), makeScroller(""), width, height);
+    const double start = steadySeconds();
+    chooseShownCubes(visibility, scene.culled.cubes, spongeViewOf(frame), frame.spongeBox);
+    figures.choiceMs.push_back(millisecondsSince(start));
+    figures.cubesShown.push_back(double(visibility.shown.size()));
+    figures.blocksLookedAt.push_back(visibility.blocksLookedAt);
+    figures.cubesLookedAt.push_back(visibility.cubesLookedAt);
+    figures.occluders.push_back(visibility.occluders);
+}
+
+void printChoiceFigures(const CullFigures& figures, const char* size)
+{
+    std::printf("  at %s:\n", size);
+    printRow("    choosing the cubes (the scene, no GL), ms", spreadOf(figures.choiceMs), 3);
+    printRow("    cubes drawn (cores and outlines), of 8000", spreadOf(figures.cubesShown), 0);
+    printRow("    cores taken into the depth bound", spreadOf(figures.occluders), 0);
+    printRow("    blocks looked at", spreadOf(figures.blocksLookedAt), 0);
+    printRow("    cubes looked at", spreadOf(figures.cubesLookedAt), 0);
 }
 
 void printCullFigures(Scene& scene)
 {
-    CullFigures figures;
+    CullFigures atDesign, atLarge;
     for (int run = 0; run < runs; ++run)
         for (int frame = 0; frame < sequenceFrames; ++frame) {
             scene.reading = frame * readingStep;
-            drawFrameBefore(scene);
-            glFinish();
-            timeCulledFrame(scene, figures);
+            timeCulledFrame(scene, atDesign);
+            timeChoiceAt(scene, 3840, 2160, atLarge);
         }
-    std::printf("\n   The culled sponge's own steps, each frame after the frame 1/60 s before; n: frames\n");
+    std::printf("\n   The culled sponge's steps; n: frames\n");
     printColumns();
-    printRow("sponge alone, culled (clear, camera, all steps), ms", spreadOf(figures.frameMs), 2);
-    printRow("  finding footprints of the cubes in view, ms", spreadOf(figures.footprintsMs), 3);
-    printRow("  depth read-back, waiting on the first cores, ms", spreadOf(figures.readBackMs), 3);
-    printRow("  testing footprints against the depths, ms", spreadOf(figures.choiceMs), 3);
-    printRow("  the culling's own CPU work: footprints and tests, ms", spreadOf(figures.cullingMs), 3);
-    printRow("  the driver taking both phases' list calls, ms", spreadOf(figures.submitMs), 3);
-    printRow("  cores drawn before the read-back, cubes", spreadOf(figures.coresFirst), 0);
-    printRow("  cubes shown (cores and outlines drawn), of 8000", spreadOf(figures.cubesShown), 0);
-    printRow("  blocks of 20 cubes in view, of 400", spreadOf(figures.blocksInView), 0);
+    printRow("sponge alone, culled (clear, camera, both steps), ms", spreadOf(atDesign.frameMs), 2);
+    printRow("  the GL drawing the chosen cubes, to the end, ms", spreadOf(atDesign.drawingMs), 2);
+    printChoiceFigures(atDesign, "800 x 600");
+    printChoiceFigures(atLarge, "3840 x 2160, a picture of 2880 x 2160");
 }
 
 } // namespace

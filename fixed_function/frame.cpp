@@ -49,7 +49,7 @@ void drawFrame(SpongeDrawing& sponge, const SceneFrame& frame)
     // the cores, then the outlines
     cutTo(frame.spongeBox);
     pushCamera(frame.angles);
-    drawSponge(sponge);
+    drawSponge(sponge, frame);
     glPopMatrix();
 
     // the text, with no depth test

@@ -7,9 +7,6 @@
 
 namespace {
 
-// Twenty cubes a block: the children of one cube of the second subdivision.
-constexpr std::size_t cubesPerBlock = 20;
-
 GLuint coreList(const SpongeDrawing& drawing, std::size_t cube)
 {
     return drawing.firstCubeList + GLuint(2 * cube);
@@ -51,34 +48,19 @@ void startWrittenOutlines()
     startOutlines();
 }
 
-// Every cube, cores then outlines, when there is no scissor box to read.
-void drawEveryCube(SpongeDrawing& drawing)
-{
-    drawing.calls.clear();
-    for (std::size_t i = 0; i < drawing.cubes.size(); ++i)
-        drawing.calls.push_back(coreList(drawing, i));
-    startCores();
-    callLists(drawing.calls);
-    for (GLuint& call : drawing.calls)
-        ++call;
-    startWrittenOutlines();
-    callLists(drawing.calls);
-}
-
 } // namespace
 
 SpongeDrawing makeSpongeDrawing(const CubeList& cubes)
 {
-    // the culling reads the depth buffer: without one, the single list
+    // without a depth buffer no core hides a line, and every line shows: the single list
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     if (depthBits <= 0)
-        return wholeSpongeDrawing(compileSpongeList(cubes));
+        return wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
 
     SpongeDrawing drawing;
     drawing.cubes = cubes;
-    drawing.blocks = blocksOf(cubes, cubesPerBlock);
-    drawing.depth.bits = depthBits;
+    drawing.visibility = makeVisibility(cubes, depthBits);
     // each cube's lists hold what the single list holds for it, so its pixels are the same
     drawing.firstCubeList = glGenLists(GLsizei(2 * cubes.size()));
     for (std::size_t i = 0; i < cubes.size(); ++i) {
@@ -90,118 +72,43 @@ SpongeDrawing makeSpongeDrawing(const CubeList& cubes)
         drawCubesFull(one);
         glEndList();
     }
-    drawing.shownBefore.assign(cubes.size(), 0);
-    drawing.shownNow.assign(cubes.size(), 0);
-    drawing.inView.reserve(cubes.size());
-    drawing.footprints.reserve(cubes.size());
     drawing.calls.reserve(cubes.size());
     return drawing;
 }
 
-SpongeDrawing wholeSpongeDrawing(GLuint spongeList)
+SpongeDrawing wholeSpongeDrawing(GLuint spongeList, int cubeCount)
 {
     SpongeDrawing drawing;
     drawing.spongeList = spongeList;
+    drawing.cubesShown = cubeCount;
     return drawing;
 }
 
-void takeView(SpongeDrawing& drawing)
+void chooseFrameCubes(SpongeDrawing& drawing, const SceneFrame& frame)
 {
-    double projection[16], modelview[16];
-    GLint viewport[4], scissorBox[4];
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
-    drawing.view = viewOf(projection, modelview, viewport);
-    drawing.depth.x = scissorBox[0];
-    drawing.depth.y = scissorBox[1];
-    drawing.depth.width = scissorBox[2];
-    drawing.depth.height = scissorBox[3];
+    chooseShownCubes(drawing.visibility, drawing.cubes, spongeViewOf(frame), frame.spongeBox);
+    drawing.cubesShown = int(drawing.visibility.shown.size());
 }
 
-void drawLastShownCores(SpongeDrawing& drawing)
+void drawChosenCubes(SpongeDrawing& drawing)
 {
     drawing.calls.clear();
-    for (std::size_t i = 0; i < drawing.cubes.size(); ++i)
-        if (drawing.shownBefore[i])
-            drawing.calls.push_back(coreList(drawing, i));
-    drawing.coresBeforeReadBack = int(drawing.calls.size());
-    // the rasteriser gets on with them while the footprints are worked out
+    for (std::uint32_t cube : drawing.visibility.shown)
+        drawing.calls.push_back(coreList(drawing, cube));
     startDepthOnlyCores();
     callLists(drawing.calls);
-}
-
-void findFootprints(SpongeDrawing& drawing)
-{
-    drawing.inView.clear();
-    drawing.footprints.clear();
-    drawing.blocksInView = 0;
-    for (const Block& block : drawing.blocks) {
-        if (!reachesImage(footprintOf(drawing.view, block.box), drawing.depth))
-            continue;
-        ++drawing.blocksInView;
-        for (std::size_t i = block.first; i < block.first + block.count; ++i) {
-            drawing.inView.push_back(i);
-            drawing.footprints.push_back(footprintOf(drawing.view, boxOf(drawing.cubes[i])));
-        }
-    }
-}
-
-void readDepthInScissorBox(DepthImage& image)
-{
-    image.depth.resize(std::size_t(image.width) * std::size_t(image.height));
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(image.x, image.y, image.width, image.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 image.depth.data());
-    glPopClientAttrib();
-    summariseTiles(image);
-}
-
-void chooseShownCubes(SpongeDrawing& drawing)
-{
-    std::fill(drawing.shownNow.begin(), drawing.shownNow.end(), 0);
-    drawing.cubesShown = 0;
-    for (std::size_t k = 0; k < drawing.inView.size(); ++k)
-        if (mayShow(drawing.footprints[k], drawing.depth)) {
-            drawing.shownNow[drawing.inView[k]] = 1;
-            ++drawing.cubesShown;
-        }
-}
-
-void drawNewCoresAndShownOutlines(SpongeDrawing& drawing)
-{
-    // a core drawn before the read-back stays drawn, shown now or not: a real core hides nothing that the single list shows
-    drawing.calls.clear();
-    for (std::size_t i = 0; i < drawing.cubes.size(); ++i)
-        if (drawing.shownNow[i] && !drawing.shownBefore[i])
-            drawing.calls.push_back(coreList(drawing, i));
-    callLists(drawing.calls);
-
-    drawing.calls.clear();
-    for (std::size_t i = 0; i < drawing.cubes.size(); ++i)
-        if (drawing.shownNow[i])
-            drawing.calls.push_back(outlineList(drawing, i));
+    for (GLuint& call : drawing.calls)
+        ++call;
     startWrittenOutlines();
     callLists(drawing.calls);
-    drawing.shownBefore.swap(drawing.shownNow);
 }
 
-void drawSponge(SpongeDrawing& drawing)
+void drawSponge(SpongeDrawing& drawing, const SceneFrame& frame)
 {
     if (drawing.spongeList) {
         glCallList(drawing.spongeList);
         return;
     }
-    if (!glIsEnabled(GL_SCISSOR_TEST)) {
-        drawEveryCube(drawing);
-        return;
-    }
-    takeView(drawing);
-    drawLastShownCores(drawing);
-    findFootprints(drawing);
-    readDepthInScissorBox(drawing.depth);
-    chooseShownCubes(drawing);
-    drawNewCoresAndShownOutlines(drawing);
+    chooseFrameCubes(drawing, frame);
+    drawChosenCubes(drawing);
 }

@@ -12,6 +12,7 @@ namespace {
 EGLDisplay display = EGL_NO_DISPLAY;
 EGLSurface surface = EGL_NO_SURFACE;
 EGLContext context = EGL_NO_CONTEXT;
+int surfaceWidth = 0, surfaceHeight = 0;
 
 void releaseContext()
 {
@@ -26,7 +27,7 @@ void releaseContext()
 
 } // namespace
 
-bool makeOffscreenContext()
+bool makeOffscreenContext(int width, int height)
 {
     // each call starts afresh, so every test finds the default state
     releaseContext();
@@ -56,7 +57,9 @@ bool makeOffscreenContext()
     if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1)
         return false;
 
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, 800, EGL_HEIGHT, 600, EGL_NONE};
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    surfaceWidth = width;
+    surfaceHeight = height;
     surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
     // a compatibility context: the fixed-function pipeline, display lists, feedback
     context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
@@ -67,8 +70,8 @@ bool makeOffscreenContext()
 
 void readColourBuffer(std::vector<unsigned char>& rgb)
 {
-    rgb.resize(std::size_t(3) * 800 * 600);
+    rgb.resize(std::size_t(3) * std::size_t(surfaceWidth) * std::size_t(surfaceHeight));
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, 0, surfaceWidth, surfaceHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
 }

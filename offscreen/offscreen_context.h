@@ -3,11 +3,11 @@
 
 #include <vector>
 
-// Makes an 800 × 600 pbuffer with 24-bit depth and 8-bit stencil current on
-// this thread, under EGL's surfaceless platform, in place of the one made
-// before; false if none could be made.
-bool makeOffscreenContext();
+// Makes a pbuffer of width × height (800 × 600 unless told) with 24-bit depth
+// and 8-bit stencil current on this thread, under EGL's surfaceless platform,
+// in place of the one made before; false if none could be made.
+bool makeOffscreenContext(int width = 800, int height = 600);
 
-// The colour buffer once drawing has finished: 800 × 600 RGB bytes, tightly
+// The colour buffer once drawing has finished: the pbuffer's RGB bytes, tightly
 // packed, bottom row first as OpenGL counts rows. Reuses the vector's storage.
 void readColourBuffer(std::vector<unsigned char>& rgb);

@@ -3,9 +3,9 @@
 
 #include "fixed_function/sponge_list.h"
 
-bool startOffscreenScene()
+bool startOffscreenScene(int width, int height)
 {
-    if (!makeOffscreenContext())
+    if (!makeOffscreenContext(width, height))
         return false;
     setupRenderState();
     return true;
@@ -16,7 +16,8 @@ bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind)
     if (!startOffscreenScene())
         return false;
     const CubeList cubes = levelThreeSponge();
-    demo.sponge = kind == SpongeKind::culled ? makeSpongeDrawing(cubes) : wholeSpongeDrawing(compileSpongeList(cubes));
+    demo.sponge = kind == SpongeKind::culled ? makeSpongeDrawing(cubes)
+                                             : wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
     demo.scroller = makeScroller(scrollerMessage);
     return true;
 }

@@ -13,9 +13,9 @@ struct OffscreenDemo {
     Scroller scroller = makeScroller(scrollerMessage); // at the start of its first pass
 };
 
-// A fresh 800 × 600 context, current, with the render state: what every
-// frame drawn offscreen starts from. False if no context could be made.
-bool startOffscreenScene();
+// A fresh context, current, with the render state: what every frame drawn
+// offscreen starts from; 800 × 600 unless told. False if none could be made.
+bool startOffscreenScene(int width = 800, int height = 600);
 
 // The same with the level-3 sponge, and the scroller at its start.
 bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind = SpongeKind::culled);

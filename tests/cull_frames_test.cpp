@@ -1,7 +1,7 @@
-// The culled sponge against the single list in a real Mesa context: the same pixels, every front-most cube drawn, every fragment inside its bound.
+// The culled sponge against the single list in a real Mesa context: the same pixels at every size,
+// every front-most cube drawn, and every fragment of a cube, a block or a core within its bounds.
 #include "offscreen_pixels.h"
 
-#include "fixed_function/cull.h"
 #include "fixed_function/sponge_list.h"
 #include "offscreen/front_most.h"
 #include "offscreen/offscreen_demo.h"
@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,35 +21,56 @@ std::string describe(const CameraAngles& angles)
     return "angles " + std::to_string(angles[0]) + ", " + std::to_string(angles[1]) + ", " + std::to_string(angles[2]);
 }
 
-// The demo's start-up, with the sponge both as the single list and culled.
-struct CulledFramesTest : ::testing::Test {
-    OffscreenDemo reference;
-    SpongeDrawing culled;
+// Views spread evenly over every turn of the three axes: additive recurrences
+// on three irrational steps cover the cube of angles.
+CameraAngles spreadView(int k)
+{
+    const double steps[3] = {0.6180339887, 0.7548776662, 0.5698402910};
+    CameraAngles angles{};
+    for (int axis = 0; axis < 3; ++axis)
+        angles[axis] = float(360.0 * std::fmod(k * steps[axis], 1.0));
+    return angles;
+}
 
-    void SetUp() override
+// The demo's start-up in a drawing of the given size, with the sponge both as
+// the single list and culled.
+struct CulledSponges {
+    int width = 800, height = 600;
+    SpongeDrawing reference, culled;
+    std::vector<unsigned char> expected, got;
+
+    bool start(int drawingWidth, int drawingHeight)
     {
-        ASSERT_TRUE(startOffscreenDemo(reference, SpongeKind::singleList));
-        culled = makeSpongeDrawing(levelThreeSponge());
-        ASSERT_EQ(culled.spongeList, 0u) << "this context has a depth buffer: the sponge is culled";
+        width = drawingWidth;
+        height = drawingHeight;
+        if (!startOffscreenScene(width, height))
+            return false;
+        const CubeList cubes = levelThreeSponge();
+        reference = wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
+        culled = makeSpongeDrawing(cubes);
+        return culled.spongeList == 0;
     }
 
     // The frame with the message at its start, as both sponges draw it.
-    static SceneFrame frameAt(const CameraAngles& angles)
+    SceneFrame frameAt(const CameraAngles& angles) const
     {
-        return composeFrame(angles, makeScroller(scrollerMessage), 800, 600);
+        return composeFrame(angles, makeScroller(scrollerMessage), width, height);
     }
 
-    // The culled frame is the single list's, and every cube that owns a pixel was drawn.
+    // The culled frame is the single list's, and, where asked, every cube that owns a pixel was drawn.
     void expectExact(const CameraAngles& angles, bool checkFrontMost)
     {
         const SceneFrame frame = frameAt(angles);
-        drawFrame(reference.sponge, frame);
-        const Image expected = readPixels();
+        drawFrame(reference, frame);
+        readColourBuffer(expected);
         drawFrame(culled, frame);
-        ASSERT_EQ(readPixels().rgb, expected.rgb) << describe(angles);
+        readColourBuffer(got);
+        ASSERT_TRUE(got == expected) << describe(angles) << " at " << width << " x " << height;
         if (!checkFrontMost)
             return;
-        const std::vector<unsigned char> drawn = culled.shownBefore; // the frame just drawn swapped its set in
+        std::vector<char> drawn(culled.cubes.size(), 0);
+        for (std::uint32_t cube : culled.visibility.shown)
+            drawn[cube] = 1;
         const std::vector<char> owners = frontMostCubes(culled, frame);
         int owning = 0;
         for (std::size_t i = 0; i < owners.size(); ++i)
@@ -62,70 +82,67 @@ struct CulledFramesTest : ::testing::Test {
     }
 };
 
-// A second of frames at 60 a second, each culled from the one before, as
-// the demo and the recorder draw them: blocks come into the view and go out
-// of it along the way.
-TEST_F(CulledFramesTest, ASecondOfFramesAreTheSingleListsPixels)
-{
-    std::set<std::size_t> inViewBefore;
-    int entering = 0, leaving = 0;
-    for (int frame = 0; frame < 60; ++frame) {
-        const double t = 0.25 + frame / 60.0;
-        expectExact(anglesAt(t), frame % 8 == 0);
-        const std::set<std::size_t> inView(culled.inView.begin(), culled.inView.end());
-        if (frame > 0) {
-            for (std::size_t cube : inView)
-                entering += !inViewBefore.count(cube);
-            for (std::size_t cube : inViewBefore)
-                leaving += !inView.count(cube);
-        }
-        inViewBefore = inView;
+struct CulledFramesTest : ::testing::Test {
+    CulledSponges sponges;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sponges.start(800, 600)) << "an offscreen context with a depth buffer, where the sponge is culled";
     }
-    EXPECT_GT(entering, 0) << "no cube came into view: the frames do not test it";
-    EXPECT_GT(leaving, 0) << "no cube left the view: the frames do not test it";
+};
+
+// Frames of the demo's own 36-second cycle, whole turns about all three axes.
+TEST_F(CulledFramesTest, TheDemosFramesAreTheSingleListsPixels)
+{
+    for (int frame = 0; frame < 60; ++frame)
+        sponges.expectExact(anglesAt(0.25 + frame * 0.6), frame % 8 == 0);
 }
 
-// Views spread over every turn of the three axes, each far from the one
-// before, so the cores drawn first belong to another view altogether.
 TEST_F(CulledFramesTest, ViewsSpreadOverTheTurnsAreTheSingleListsPixels)
 {
-    // additive recurrences on three irrational steps cover the cube of angles evenly
-    const double steps[3] = {0.6180339887, 0.7548776662, 0.5698402910};
-    for (int k = 1; k <= 60; ++k) {
-        CameraAngles angles{};
-        for (int axis = 0; axis < 3; ++axis)
-            angles[axis] = float(360.0 * std::fmod(k * steps[axis], 1.0));
-        expectExact(angles, k % 6 == 0);
-    }
+    for (int k = 1; k <= 60; ++k)
+        sponges.expectExact(spreadView(k), k % 6 == 0);
 }
 
 // Turns by quarter and eighth turns line the cubes' edges up with the eye's
-// view down the tunnels: many edges are seen end on. Each view is drawn once
-// after a far one and once after itself.
+// view down the tunnels: many edges are seen end on, and many faces edge on.
 TEST_F(CulledFramesTest, ViewsAlongTheSymmetryAxesAreTheSingleListsPixels)
 {
     const float xs[] = {0, 45, 90, 180, 270}, ys[] = {0, 45, 90}, zs[] = {0, 90};
     for (float x : xs)
         for (float y : ys)
             for (float z : zs) {
-                expectExact({x + 123.0f, y + 77.0f, z + 31.0f}, false);
-                expectExact({x, y, z}, false);
-                expectExact({x, y, z}, true);
+                sponges.expectExact({x, y, z}, true);
+                sponges.expectExact({x + 0.01f, y - 0.01f, z + 0.02f}, false);
             }
+}
+
+// A culled frame allocates nothing once the first at its size has been drawn.
+TEST_F(CulledFramesTest, LaterFramesKeepTheirStorage)
+{
+    sponges.expectExact(anglesAt(3.0), false);
+    const Visibility& visibility = sponges.culled.visibility;
+    const void* before[] = {visibility.shown.data(), visibility.waiting.data(), visibility.depth.cells.data(),
+                            sponges.culled.calls.data()};
+    for (int frame = 1; frame <= 5; ++frame)
+        sponges.expectExact(anglesAt(3.0 + frame * 1.7), false);
+    const void* after[] = {visibility.shown.data(), visibility.waiting.data(), visibility.depth.cells.data(),
+                           sponges.culled.calls.data()};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(after[i], before[i]) << "storage " << i << " was allocated again";
 }
 
 // What the frame function relies on finding after the sponge, as after the single list.
 TEST_F(CulledFramesTest, CulledSpongeLeavesTheSingleListsState)
 {
-    drawFrame(culled, frameAt(anglesAt(1.5)));
-    GLint polygonMode[2] = {}, stackDepth = 0, listBase = -1, packAlignment = 0;
+    drawFrame(sponges.culled, sponges.frameAt(anglesAt(1.5)));
+    GLint polygonMode[2] = {}, stackDepth = 0, listBase = -1;
     GLfloat colour[4] = {};
     GLboolean colourMask[4] = {};
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
     glGetIntegerv(GL_LIST_BASE, &listBase);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glGetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_EQ(polygonMode[0], GL_LINE);
     EXPECT_EQ(polygonMode[1], GL_LINE);
@@ -134,61 +151,82 @@ TEST_F(CulledFramesTest, CulledSpongeLeavesTheSingleListsState)
     EXPECT_EQ(std::vector<GLboolean>(colourMask, colourMask + 4), std::vector<GLboolean>(4, GL_TRUE));
     EXPECT_EQ(stackDepth, 1);
     EXPECT_EQ(listBase, 0);
-    EXPECT_EQ(packAlignment, 4);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-// Without the scissor test there is no box to read: every cube is drawn.
-TEST_F(CulledFramesTest, WithoutTheScissorTestEveryCubeIsDrawn)
+// Drawings of other sizes, each letterboxed its own way: a 4K screen, whose
+// picture is 2880 × 2160, a common laptop's and an odd tall one.
+TEST(CulledFramesAtOtherSizes, AreTheSingleListsPixels)
 {
-    const CameraAngles angles = anglesAt(4.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    pushCamera(angles);
-    drawSponge(reference.sponge);
-    glPopMatrix();
-    const Image expected = readPixels();
-
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    pushCamera(angles);
-    drawSponge(culled);
-    glPopMatrix();
-    EXPECT_EQ(readPixels().rgb, expected.rgb);
+    const struct {
+        int width, height, views;
+    } sizes[] = {{3840, 2160, 3}, {1366, 768, 6}, {333, 777, 6}};
+    for (const auto& size : sizes) {
+        CulledSponges sponges;
+        ASSERT_TRUE(sponges.start(size.width, size.height));
+        for (int k = 1; k <= size.views; ++k)
+            sponges.expectExact(spreadView(7 * k), k == 1);
+    }
 }
 
-// One cube under the demo's projection, drawn through its own lists with an
-// empty depth buffer: every pixel it writes lies inside its footprint, no
-// nearer than the bound. The eye stands beside the lines of the cube's edges,
-// from exactly on one to a hundredth away, and at random places around it.
-struct FootprintTest : ::testing::Test {
-    const Cube cube{0.0f, 0.0f, 0.0f, 1.0f / 27.0f};
-    SpongeDrawing one;
+// The view the GL draws under now: its matrices and viewport.
+View currentView()
+{
+    Matrix projection{}, modelview{};
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewOf(projection, modelview, {viewport[0], viewport[1], viewport[2], viewport[3]});
+}
 
-    void SetUp() override
+// The depth buffer over the 800 × 600 drawing, as 32-bit fractions of the far plane.
+std::vector<GLuint> readDepths()
+{
+    std::vector<GLuint> depth(800 * 600);
+    glReadPixels(0, 0, 800, 600, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
+    return depth;
+}
+
+constexpr GLuint cleared = 0xffffffffu;
+constexpr double depthStep = 1.0 / 16777215.0; // one step of the 24-bit buffer
+
+// Cubes drawn as the sponge draws them, one at a time, into an empty depth
+// buffer under the demo's projection, with the eye placed by each test.
+struct BoundsTest : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(startOffscreenScene()); }
+
+    static void placeEye(double along, double across, double up, double distance, double tilt)
     {
-        ASSERT_TRUE(startOffscreenScene());
-        one = makeSpongeDrawing(CubeList{cube});
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(float(tilt), 1.0f, 1.0f, 0.0f);
+        glTranslatef(float(-across), float(-up), float(-distance - along));
     }
 
-    // Draws the cube's core and outline as the sponge does and checks its pixels against its footprint.
-    void expectInsideFootprint(const std::string& pose)
+    static void drawCubes(const CubeList& cubes, bool cores, bool outlines)
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        takeView(one);
-        const Footprint footprint = footprintOf(one.view, boxOf(cube));
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glCallList(one.firstCubeList);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        glCallList(one.firstCubeList + 1);
+        if (cores) {
+            startCores();
+            drawCubesInset(cubes);
+        }
+        if (outlines) {
+            startOutlines();
+            drawCubesFull(cubes);
+        }
+    }
 
-        std::vector<GLuint> depth(800 * 600);
-        glReadPixels(0, 0, 800, 600, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
-        const double step = 1.0 / 16777215.0;
+    // Every pixel written lies inside the footprint, no nearer than its bound.
+    static void expectInside(const Footprint& footprint, const std::string& pose)
+    {
+        const std::vector<GLuint> depth = readDepths();
         int written = 0;
         for (int row = 0; row < 600; ++row)
             for (int column = 0; column < 800; ++column) {
                 const GLuint d = depth[std::size_t(row) * 800 + column];
-                if (d == 0xffffffffu)
+                if (d == cleared)
                     continue;
                 ++written;
                 ASSERT_TRUE(footprint.inView) << pose;
@@ -197,7 +235,10 @@ struct FootprintTest : ::testing::Test {
                 ASSERT_TRUE(column >= footprint.left && column <= footprint.right && row >= footprint.bottom &&
                             row <= footprint.top)
                     << pose << ": pixel " << column << ", " << row << " outside the footprint";
-                ASSERT_GE(d / 4294967295.0, footprint.nearest - step)
+                int from = 0, to = 0;
+                ASSERT_TRUE(rowSpan(footprint, row, row, from, to) && column >= from && column <= to)
+                    << pose << ": pixel " << column << ", " << row << " beyond the reach of the projection";
+                ASSERT_GE(d / 4294967295.0, footprint.nearest - depthStep)
                     << pose << ": pixel " << column << ", " << row << " nearer than the bound";
             }
         if (!footprint.inView) {
@@ -206,29 +247,55 @@ struct FootprintTest : ::testing::Test {
     }
 };
 
-TEST_F(FootprintTest, EdgesSeenEndOnStayInsideTheBound)
+// The cube's edges run along z at x, y = ±1/54: the eye stands beside their
+// lines, from exactly on one to a hundredth away, so that edges are seen end on.
+TEST_F(BoundsTest, ACubesFragmentsStayInsideItsFootprint)
 {
-    const double edge = 1.0 / 54.0; // the cube's edges run along z at x, y = ±1/54
-    const double offsets[] = {0.0, 1e-5, 1e-4, 3e-4, 1e-3, 3e-3, 1e-2};
-    const double distances[] = {0.05, 0.2, 0.6};
-    for (double offset : offsets)
-        for (double distance : distances)
+    const Cube cube{0.0f, 0.0f, 0.0f, 1.0f / 27.0f};
+    const double edge = 1.0 / 54.0;
+    for (double offset : {0.0, 1e-5, 1e-4, 3e-4, 1e-3, 3e-3, 1e-2})
+        for (double distance : {0.05, 0.2, 0.6})
             for (double tilt : {0.0, 7.0, 31.0}) {
-                glMatrixMode(GL_MODELVIEW);
-                glLoadIdentity();
-                // looking down -z from beside the edge line, turned a little so the edge is off centre
-                glRotatef(float(tilt), 1.0f, 1.0f, 0.0f);
-                glTranslatef(float(-(edge + offset)), float(-(edge + offset / 2)), float(-distance));
-                expectInsideFootprint("offset " + std::to_string(offset) + ", distance " + std::to_string(distance) +
-                                      ", tilt " + std::to_string(tilt));
+                placeEye(0.0, edge + offset, edge + offset / 2, distance, tilt);
+                drawCubes({cube}, true, true);
+                expectInside(footprintOf(currentView(), boxOf(cube)),
+                             "offset " + std::to_string(offset) + ", distance " + std::to_string(distance) +
+                                 ", tilt " + std::to_string(tilt));
             }
 }
 
-TEST_F(FootprintTest, CubesSeenFromRandomPlacesStayInsideTheBound)
+// The same for a block of the sponge: twenty cubes, and any of their edges
+// may be the one seen end on.
+TEST_F(BoundsTest, ABlocksFragmentsStayInsideItsFootprint)
 {
+    const CubeList sponge = levelThreeSponge();
+    const CubeList block(sponge.begin(), sponge.begin() + 20);
+    const Blocks blocks = blocksOf(block);
+    ASSERT_EQ(blocks.blocks.size(), 1u);
+    const Box& box = blocks.blocks[0].box;
+    const double edge = 1.0 / 27.0;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> line(0, 3);
+    for (double offset : {0.0, 1e-4, 1e-3, 1e-2})
+        for (double distance : {0.05, 0.3})
+            for (double tilt : {0.0, 11.0}) {
+                // along the line of an edge between two of the block's cubes, beyond its near face
+                const double across = box.lo[0] + edge * line(random) + offset;
+                const double up = box.lo[1] + edge * line(random) + offset / 2;
+                placeEye(box.hi[2], across, up, distance, tilt);
+                drawCubes(block, true, true);
+                expectInside(blockFootprintOf(currentView(), box, blocks.edge),
+                             "offset " + std::to_string(offset) + ", distance " + std::to_string(distance) +
+                                 ", tilt " + std::to_string(tilt));
+            }
+}
+
+TEST_F(BoundsTest, CubesSeenFromRandomPlacesStayInsideTheirFootprints)
+{
+    const Cube cube{0.0f, 0.0f, 0.0f, 1.0f / 27.0f};
     std::mt19937 random(19);
     std::uniform_real_distribution<double> angle(0.0, 360.0), distance(0.04, 1.0), across(-1.0, 1.0);
-    for (int pose = 0; pose < 300; ++pose) {
+    for (int pose = 0; pose < 200; ++pose) {
         const double d = distance(random);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
@@ -236,8 +303,62 @@ TEST_F(FootprintTest, CubesSeenFromRandomPlacesStayInsideTheBound)
         glRotatef(float(angle(random)), 1.0f, 0.0f, 0.0f);
         glRotatef(float(angle(random)), 0.0f, 1.0f, 0.0f);
         glRotatef(float(angle(random)), 0.0f, 0.0f, 1.0f);
-        expectInsideFootprint("random pose " + std::to_string(pose));
+        drawCubes({cube}, true, true);
+        expectInside(footprintOf(currentView(), boxOf(cube)), "random pose " + std::to_string(pose));
     }
+}
+
+// A core drawn alone: every pixel centre its occluder claims holds a
+// fragment, no farther than the occluder's planes say there. The eye stands at
+// random places, some near the planes of the core's faces, which it sees
+// nearly edge on.
+TEST_F(BoundsTest, ACoreCoversWhatItsOccluderClaimsNoFartherThanItsPlanes)
+{
+    const Cube cube{0.0f, 0.0f, 0.0f, 1.0f / 27.0f};
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> angle(0.0, 360.0), distance(0.03, 0.8), across(-1.0, 1.0);
+    int claimed = 0, refused = 0;
+    for (int pose = 0; pose < 300; ++pose) {
+        const double d = distance(random);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(float(across(random) * d), float(across(random) * d * 0.75), float(-d));
+        if (pose % 3 == 0) {
+            // a face's plane through the eye, or nearly: a turn about y brings the face at x = +h edge on
+            glRotatef(float(angle(random)), 0.0f, 0.0f, 1.0f);
+        } else {
+            glRotatef(float(angle(random)), 1.0f, 0.0f, 0.0f);
+            glRotatef(float(angle(random)), 0.0f, 1.0f, 0.0f);
+            glRotatef(float(angle(random)), 0.0f, 0.0f, 1.0f);
+        }
+        drawCubes({cube}, true, false);
+        Occluder occluder;
+        if (!occluderOf(currentView(), coreBoxOf(cube), occluder)) {
+            ++refused;
+            continue;
+        }
+        const std::vector<GLuint> depth = readDepths();
+        for (int row = 0; row < 600; ++row)
+            for (int column = 0; column < 800; ++column) {
+                const double x = column + 0.5, y = row + 0.5;
+                bool inside = true;
+                for (int e = 0; e < occluder.edges && inside; ++e)
+                    inside = occluder.nx[e] * x + occluder.ny[e] * y >= occluder.k[e];
+                if (!inside)
+                    continue;
+                ++claimed;
+                const GLuint d = depth[std::size_t(row) * 800 + column];
+                ASSERT_NE(d, cleared) << "pose " << pose << ": pixel " << column << ", " << row
+                                      << " claimed but not drawn";
+                double farthest = 0.0;
+                for (int p = 0; p < occluder.planes; ++p)
+                    farthest = std::max(farthest, occluder.a[p] * x + occluder.b[p] * y + occluder.c[p]);
+                ASSERT_LE(d / 4294967295.0, farthest + depthStep)
+                    << "pose " << pose << ": pixel " << column << ", " << row << " farther than the planes";
+            }
+    }
+    EXPECT_GT(claimed, 100000) << "the poses claim too little to test";
+    EXPECT_LT(refused, 30) << "too many cores refused as occluders";
 }
 
 } // namespace

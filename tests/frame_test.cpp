@@ -82,7 +82,7 @@ TEST_F(FrameTest, SpongeIsDrawnUnderTheCameraWithDepthAndScissorOn)
     }
     glEnable(GL_CULL_FACE);
     glEndList();
-    SpongeDrawing standIn = wholeSpongeDrawing(squares);
+    SpongeDrawing standIn = wholeSpongeDrawing(squares, 2);
 
     drawFrame(standIn, composeFrame({0.0f, 0.0f, 0.0f}, makeScroller(""), 800, 600));
     const Image pixels = readPixels();

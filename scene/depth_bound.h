@@ -1,0 +1,42 @@
+// A bound on the depth buffer kept on the CPU: how far, at most, the cores drawn so far leave each
+// part of the sponge's box. No GL, and nothing read back from it.
+#pragma once
+
+#include "scene/footprint.h"
+#include "scene/picture.h"
+
+#include <vector>
+
+// The sponge's box in square cells of `cellSize` pixels (the last row and
+// column may be cut short by the box). A cell holds a depth that every pixel
+// in it already holds or nearer, from the cores drawn so far; infinity where
+// no core surely reaches all its pixels. A drawing of any size is split into
+// about as many cells as the picture's design size has pixels, so the bound
+// costs the same at every size.
+struct DepthBound {
+    PixelBox box;
+    int cellSize = 1;
+    int columns = 0;
+    int rows = 0;
+    std::vector<float> cells; // bottom row first
+    int depthBits = 24;       // what the depth buffer keeps of a depth
+
+    // The highest cell of each tile of tileSize × tileSize cells, bottom row
+    // of tiles first: a footprint behind a tile's highest skips its cells.
+    static constexpr int tileSize = 8;
+    int tilesAcross = 0;
+    int tilesUp = 0;
+    std::vector<float> tiles;
+};
+
+// Empties the bound over the box: no core drawn yet. Allocates only for a box
+// of more cells than it has held before.
+void startDepthBound(DepthBound& bound, const PixelBox& box);
+
+// Lowers the bound to an occluder's wherever it surely covers all of a cell's pixels.
+void cover(DepthBound& bound, const Occluder& occluder);
+
+// Whether every fragment the footprint bounds fails the depth test "less"
+// against the cores the bound stands for, or falls outside the box. False for
+// a footprint without a depth bound.
+bool hides(const DepthBound& bound, const Footprint& footprint);

@@ -1,0 +1,391 @@
+// Which cubes can show, as arithmetic without a GL: blocks, where a box's fragments can land and how
+// near, where a core surely lies and how far, the depth bound's cells, and the choice itself.
+#include "scene/visibility.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr double step = 1.0 / 16777215.0; // one step of a 24-bit depth buffer
+
+// A 90-degree view down -z from the origin, aspect 4:3, near 0.1 and far 100,
+// into an 800 × 600 viewport, as gluPerspective and glViewport would set it.
+View straightView()
+{
+    return viewOf(perspectiveMatrix({90.0, 4.0 / 3.0, 0.1, 100.0}), identityMatrix(), {0, 0, 800, 600});
+}
+
+// Window depth of a point at distance d in front of the eye in straightView.
+double windowDepthAt(double d)
+{
+    const double n = 0.1, f = 100.0;
+    return 0.5 + 0.5 * ((f + n) / (f - n) - 2 * f * n / ((f - n) * d));
+}
+
+// Window column of eye-space (x, -d) and row of (y, -d) in straightView.
+double straightColumn(double x, double d)
+{
+    return 400.0 + 300.0 * x / d;
+}
+double straightRow(double y, double d)
+{
+    return 300.0 + 300.0 * y / d;
+}
+
+Box boxAround(double x, double y, double z, double hx, double hy, double hz)
+{
+    return {{float(x - hx), float(y - hy), float(z - hz)}, {float(x + hx), float(y + hy), float(z + hz)}};
+}
+
+TEST(Blocks, EachLevelGathersTwentyOfTheOneBelowAndBoxesThem)
+{
+    const CubeList cubes = levelThreeSponge();
+    const Blocks tree = blocksOf(cubes);
+    ASSERT_EQ(tree.blocks.size(), 400u + 20u + 1u);
+    EXPECT_NEAR(tree.edge, 1.0 / 27.0, 1e-7);
+    std::size_t nextCube = 0, nextBlock = 0;
+    for (const Block& block : tree.blocks) {
+        const std::size_t next = block.ofCubes ? nextCube : nextBlock;
+        EXPECT_EQ(block.first, next) << "the runs follow on, in order";
+        (block.ofCubes ? nextCube : nextBlock) += block.count;
+        for (std::uint32_t i = block.first; i < block.first + block.count; ++i) {
+            const Box inner = block.ofCubes ? boxOf(cubes[i]) : tree.blocks[i].box;
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_GE(inner.lo[axis], block.box.lo[axis]);
+                EXPECT_LE(inner.hi[axis], block.box.hi[axis]);
+            }
+        }
+    }
+    EXPECT_EQ(nextCube, cubes.size());
+    EXPECT_EQ(nextBlock, tree.blocks.size() - 1) << "every block but the last belongs to one above";
+    // a level-2 block is the box of one cube of the second subdivision
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(tree.blocks[0].box.hi[axis] - tree.blocks[0].box.lo[axis], 1.0 / 9.0, 1e-6);
+
+    const Blocks ragged = blocksOf(CubeList(45, Cube{0, 0, 0, 1}));
+    ASSERT_EQ(ragged.blocks.size(), 4u);
+    EXPECT_EQ(ragged.blocks[2].count, 5u);
+    EXPECT_EQ(ragged.blocks[3].count, 3u);
+    EXPECT_TRUE(blocksOf({}).blocks.empty());
+}
+
+TEST(Footprint, BoxesOutOfTheViewHaveNone)
+{
+    const struct {
+        const char* where;
+        Box box;
+    } cases[] = {
+        {"behind the eye", boxAround(0, 0, 2, 0.5, 0.5, 0.5)},
+        {"far to the left", boxAround(-10, 0, -2, 0.5, 0.5, 0.5)},
+        {"far above", boxAround(0, 10, -2, 0.5, 0.5, 0.5)},
+        {"beyond the far plane", boxAround(0, 0, -200, 0.5, 0.5, 0.5)},
+        {"between the eye and the near plane", boxAround(0, 0, -0.05, 0.01, 0.01, 0.01)},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(footprintOf(straightView(), c.box).inView) << c.where;
+}
+
+TEST(Footprint, BoxReachingTheNearPlaneHasNoDepthBound)
+{
+    const Footprint footprint = footprintOf(straightView(), boxAround(0, 0, -0.5, 0.2, 0.2, 0.45));
+    EXPECT_TRUE(footprint.inView);
+    EXPECT_FALSE(footprint.bounded);
+    Occluder occluder;
+    EXPECT_FALSE(occluderOf(straightView(), boxAround(0, 0, -0.5, 0.2, 0.2, 0.45), occluder));
+}
+
+// A box seen head on: its rectangle holds its projection and two pixels more
+// on each side, and its depth bound lies in front of its front face, by the
+// slope its receding edges may carry beyond their near ends: a small part of
+// its own depth.
+TEST(Footprint, BoxAheadCoversItsProjectionAndBoundsItsFrontFace)
+{
+    const double d = 2.0; // front face at 2, back face at 3
+    const Footprint footprint = footprintOf(straightView(), boxAround(0.2, -0.1, -2.5, 0.5, 0.5, 0.5));
+    ASSERT_TRUE(footprint.inView);
+    ASSERT_TRUE(footprint.bounded);
+    EXPECT_LE(footprint.left, straightColumn(-0.3, d) - 2.0);
+    EXPECT_GE(footprint.right, straightColumn(0.7, d) + 2.0 - 1.0);
+    EXPECT_LE(footprint.bottom, straightRow(-0.6, d) - 2.0);
+    EXPECT_GE(footprint.top, straightRow(0.4, d) + 2.0 - 1.0);
+    // no wider than the reach and a pixel of rounding
+    EXPECT_GE(footprint.left, straightColumn(-0.3, d) - 4.0);
+    EXPECT_LE(footprint.right, straightColumn(0.7, d) + 4.0);
+    EXPECT_LE(footprint.nearest, windowDepthAt(d));
+    EXPECT_GT(footprint.nearest, windowDepthAt(d) - 0.2 * (windowDepthAt(d + 1.0) - windowDepthAt(d)));
+}
+
+// An edge seen nearly end on spans a long way in depth over a pixel or two of
+// screen; a line fragment just beyond its near end carries the slope on, so
+// the bound drops well in front of the box's nearest corner.
+TEST(Footprint, EdgeSeenEndOnPullsTheBoundTowardsTheEye)
+{
+    // a rod along z whose near end is 0.5 ahead, seen from just off its axis
+    const Box rod = boxAround(0.001, 0.001, -1.5, 0.0004, 0.0004, 1.0);
+    const Footprint footprint = footprintOf(straightView(), rod);
+    ASSERT_TRUE(footprint.inView);
+    EXPECT_LT(footprint.nearest, windowDepthAt(0.5) - 0.01);
+
+    // a slab across the view, none of its edges end on, keeps its bound near its front face
+    const Box across = boxAround(0.0, 0.0, -0.5, 1.0, 0.0004, 0.1);
+    EXPECT_GT(footprintOf(straightView(), across).nearest,
+              windowDepthAt(0.4) - 0.2 * (windowDepthAt(0.6) - windowDepthAt(0.4)));
+}
+
+// A block's bound holds for the edges of every cube inside it, whatever their
+// slope: it is never nearer than a cube's own, and never wider. The views are
+// random, the eye among the sponge's cubes as the demo places it and beyond.
+TEST(Footprint, ABlocksBoundHoldsEachOfItsCubes)
+{
+    const CubeList cubes = levelThreeSponge();
+    const Blocks tree = blocksOf(cubes);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> angle(0.0f, 360.0f);
+    int compared = 0, unbounded = 0;
+    for (int view = 0; view < 40; ++view) {
+        const CameraAngles angles{angle(random), angle(random), angle(random)};
+        const View v = viewOf(perspectiveMatrix(perspective), cameraMatrix(angles), {0, 0, 800, 600});
+        for (std::size_t b = 0; b < 400; b += 7) {
+            const Block& block = tree.blocks[b];
+            const Footprint whole = blockFootprintOf(v, block.box, tree.edge);
+            if (!whole.inView)
+                continue;
+            if (!whole.bounded) {
+                ++unbounded;
+                continue;
+            }
+            for (std::uint32_t i = block.first; i < block.first + block.count; ++i) {
+                const Footprint one = footprintOf(v, boxOf(cubes[i]));
+                if (!one.bounded)
+                    continue;
+                ++compared;
+                ASSERT_LE(whole.nearest, one.nearest) << "view " << view << ", block " << b << ", cube " << i;
+                ASSERT_TRUE(whole.left <= one.left && whole.right >= one.right && whole.bottom <= one.bottom &&
+                            whole.top >= one.top)
+                    << "view " << view << ", block " << b << ", cube " << i;
+            }
+        }
+    }
+    EXPECT_GT(compared, 5000);
+    EXPECT_EQ(unbounded, 0) << "the demo's eye stays clear of every block's near plane";
+
+    // the eye on the line of an edge inside the block: no bound short of the eye
+    const Box block = boxAround(0.0, 0.0, -2.0, 0.5, 0.5, 0.5);
+    EXPECT_EQ(blockFootprintOf(straightView(), block, 0.25).nearest, -std::numeric_limits<double>::infinity());
+}
+
+// A cube seen head on: its core's front face is the whole of its projection,
+// every centre more than the corners' slack inside it is claimed, and the
+// planes bound the face's depth from behind, by little.
+TEST(Occluder, AHeadOnCoreClaimsItsFaceAtItsDepth)
+{
+    const Box core = boxAround(0.0, 0.0, -2.5, 0.5, 0.5, 0.5);
+    Occluder occluder;
+    ASSERT_TRUE(occluderOf(straightView(), core, occluder));
+    ASSERT_EQ(occluder.planes, 1) << "only the front face is turned to the eye";
+    ASSERT_EQ(occluder.edges, 4);
+    const auto claims = [&](double x, double y) {
+        for (int e = 0; e < occluder.edges; ++e)
+            if (occluder.nx[e] * x + occluder.ny[e] * y < occluder.k[e])
+                return false;
+        return true;
+    };
+    const double left = straightColumn(-0.5, 2.0), right = straightColumn(0.5, 2.0);
+    const double bottom = straightRow(-0.5, 2.0), top = straightRow(0.5, 2.0);
+    EXPECT_TRUE(claims(left + 0.1, bottom + 0.1)) << "just inside a corner";
+    EXPECT_TRUE(claims(right - 0.1, top - 0.1));
+    EXPECT_FALSE(claims(left - 0.01, 300.0)) << "just outside the left edge";
+    EXPECT_FALSE(claims(left + 0.01, 300.0)) << "inside the edge by less than the GL may move it";
+    const double farthest = occluder.a[0] * 400.0 + occluder.b[0] * 300.0 + occluder.c[0];
+    EXPECT_GE(farthest, windowDepthAt(2.0));
+    EXPECT_LT(farthest, windowDepthAt(2.0) + 1e-5);
+    EXPECT_LE(occluder.nearest, windowDepthAt(2.0));
+}
+
+// A face seen exactly edge on may or may not be kept by the GL: no claim is made.
+TEST(Occluder, ACoreWithAFaceEdgeOnIsRefused)
+{
+    Occluder occluder;
+    EXPECT_FALSE(occluderOf(straightView(), boxAround(0.5, 0.0, -2.5, 0.5, 0.5, 0.5), occluder));
+    EXPECT_TRUE(occluderOf(straightView(), boxAround(0.6, 0.0, -2.5, 0.5, 0.5, 0.5), occluder));
+}
+
+// A depth bound over a box at (100, 200), 30 cells high and as wide as makes
+// its cells `cellSize` pixels, with the square [x0, x1] x [y0, y1] (window
+// coordinates) claimed by an occluder at a depth `depth` throughout.
+DepthBound boundWithSquare(int cellSize, double x0, double y0, double x1, double y1, double depth)
+{
+    DepthBound bound;
+    startDepthBound(bound, {100, 200, 800 * cellSize, 30 * cellSize});
+    EXPECT_EQ(bound.cellSize, cellSize);
+    Occluder square;
+    square.edges = 4;
+    const double nx[4] = {1, 0, -1, 0}, ny[4] = {0, 1, 0, -1}, k[4] = {x0, y0, -x1, -y1};
+    for (int e = 0; e < 4; ++e) {
+        square.nx[e] = nx[e];
+        square.ny[e] = ny[e];
+        square.k[e] = k[e];
+    }
+    square.left = x0;
+    square.right = x1;
+    square.bottom = y0;
+    square.top = y1;
+    square.planes = 1;
+    square.c[0] = depth;
+    square.nearest = depth;
+    cover(bound, square);
+    return bound;
+}
+
+float cellAt(const DepthBound& bound, int column, int row)
+{
+    return bound.cells[std::size_t(row) * std::size_t(bound.columns) + std::size_t(column)];
+}
+
+// A cell is lowered only where the occluder claims every pixel centre in it,
+// and never below the occluder's depth.
+TEST(DepthBound, OnlyCellsWhollyClaimedComeNearer)
+{
+    const float nothing = std::numeric_limits<float>::infinity();
+    const struct {
+        int cellSize;
+        double x0, x1; // the square's columns; its rows are 210 to 220
+        int firstColumn, lastColumn; // the cells lowered
+    } cases[] = {
+        {1, 110.5, 120.5, 10, 20},  // pixel centres on the edges are claimed
+        {1, 110.6, 120.4, 11, 19},  // just inside them, not
+        {3, 110.5, 130.5, 4, 9},    // cells 3 wide: 109-111 holds 109.5, outside; 130-132 too
+        {3, 109.5, 132.5, 3, 10},   // their centres 109.5 and 132.5 on the edges
+    };
+    for (const auto& c : cases) {
+        const DepthBound bound = boundWithSquare(c.cellSize, c.x0, 200.0 + 10.5, c.x1, 200.0 + 20.5, 0.5);
+        const std::string which = "cells of " + std::to_string(c.cellSize) + ", from " + std::to_string(c.x0);
+        const int row = 12 / c.cellSize; // a cell row well inside
+        for (int column = 0; column < bound.columns; ++column) {
+            const bool lowered = column >= c.firstColumn && column <= c.lastColumn;
+            if (lowered) {
+                EXPECT_GE(cellAt(bound, column, row), 0.5f) << which << ", column " << column;
+                EXPECT_LT(cellAt(bound, column, row), 0.5f + 1e-6f) << which << ", column " << column;
+            } else {
+                EXPECT_EQ(cellAt(bound, column, row), nothing) << which << ", column " << column;
+            }
+        }
+    }
+}
+
+// A footprint whose projection runs through the centres of the pixels
+// [left, right] x [bottom, top], with nothing nearer than `nearest`.
+Footprint footprintAt(int left, int bottom, int right, int top, double nearest)
+{
+    Footprint footprint;
+    footprint.inView = footprint.bounded = true;
+    footprint.left = left;
+    footprint.bottom = bottom;
+    footprint.right = right;
+    footprint.top = top;
+    footprint.nearest = nearest;
+    const double x[4] = {left + 0.5, right + 0.5, right + 0.5, left + 0.5};
+    const double y[4] = {bottom + 0.5, bottom + 0.5, top + 0.5, top + 0.5};
+    footprint.hullCorners = 4;
+    for (int c = 0; c < 4; ++c) {
+        footprint.hullX[c] = x[c];
+        footprint.hullY[c] = y[c];
+    }
+    return footprint;
+}
+
+TEST(DepthBound, OnlyACellFartherThanTheBoundInsideTheFootprintLetsItShow)
+{
+    const double held = 0.9;
+    const DepthBound whole = boundWithSquare(1, 100.5, 200.5, 139.5, 229.5, held);
+    const double kept = cellAt(whole, 0, 0); // the depth, a little farther for its rounding
+    EXPECT_TRUE(hides(whole, footprintAt(110, 205, 125, 220, kept + 2.5 * step)))
+        << "every cell holds a depth two steps and more in front";
+    EXPECT_FALSE(hides(whole, footprintAt(110, 205, 125, 220, kept + 1.5 * step)))
+        << "a stored depth only one step in front may be passed after rounding";
+
+    const Footprint footprint = footprintAt(110, 205, 125, 220, kept + 2.5 * step);
+    // the square leaves its last column or row bare: only a bare cell inside the footprint counts
+    const struct {
+        const char* what;
+        double x1, y1;
+        bool hidden;
+    } bare[] = {
+        {"the footprint's last column bare", 124.5, 229.5, false},
+        {"bare just right of it", 125.5, 229.5, true},
+        {"the footprint's top row bare", 139.5, 219.5, false},
+        {"bare just above it", 139.5, 220.5, true},
+    };
+    for (const auto& b : bare)
+        EXPECT_EQ(hides(boundWithSquare(1, 100.5, 200.5, b.x1, b.y1, held), footprint), b.hidden) << b.what;
+}
+
+// A box seen corner on projects to a diamond in its rectangle: a bare cell in
+// the rectangle's corner, beyond the diamond by more than the reach, does not
+// let it show; one within reach of the diamond's edge does.
+TEST(DepthBound, OnlyCellsWithinReachOfTheProjectionCount)
+{
+    Footprint diamond = footprintAt(110, 200, 130, 220, 0.9 + 3.0 * step);
+    const double x[4] = {120.5, 130.5, 120.5, 110.5}, y[4] = {200.5, 210.5, 220.5, 210.5};
+    for (int c = 0; c < 4; ++c) {
+        diamond.hullX[c] = x[c];
+        diamond.hullY[c] = y[c];
+    }
+    diamond.reach = 2.0;
+    // the square covers all but the columns right of x1 in the rows above y0
+    const auto barePastAbove = [&](double x1, double y0) {
+        DepthBound bound = boundWithSquare(1, 100.5, 200.5, 139.5, 229.5, 0.8);
+        DepthBound corner = boundWithSquare(1, x1 + 1.0, y0, 139.5, 229.5, 2.0);
+        for (std::size_t i = 0; i < bound.cells.size(); ++i)
+            if (corner.cells[i] != std::numeric_limits<float>::infinity())
+                bound.cells[i] = corner.cells[i];
+        bound.tiles.assign(bound.tiles.size(), std::numeric_limits<float>::infinity());
+        return hides(bound, diamond);
+    };
+    EXPECT_TRUE(barePastAbove(128.5, 218.5)) << "the rectangle's corner, 3.5 pixels beyond the diamond's edge";
+    EXPECT_FALSE(barePastAbove(125.5, 215.5)) << "beside the diamond's edge, within reach";
+}
+
+TEST(DepthBound, FootprintsOutsideTheBoxOrWithoutABound)
+{
+    const DepthBound bound = boundWithSquare(1, 100.5, 200.5, 139.5, 229.5, 0.0);
+    EXPECT_TRUE(hides(bound, footprintAt(0, 0, 99, 500, 0.5))) << "left of the box, scissored away";
+    EXPECT_TRUE(hides(bound, footprintAt(100, 230, 140, 500, 0.5))) << "above it";
+    Footprint unbounded;
+    unbounded.inView = true;
+    EXPECT_FALSE(hides(bound, unbounded));
+    EXPECT_TRUE(hides(bound, Footprint{})) << "out of view";
+}
+
+// A wall of cubes straight ahead, and cubes behind it: one hidden, one seen
+// past the wall's end, and none of the wall's own left out.
+TEST(Choice, AWallHidesWhatIsBehindItAndNothingElse)
+{
+    CubeList cubes;
+    for (int i = -6; i <= 6; ++i)
+        for (int j = -6; j <= 6; ++j)
+            cubes.push_back({i * 0.1f, j * 0.1f, -1.0f, 0.1f});
+    const std::size_t wall = cubes.size();
+    cubes.push_back({0.0f, 0.0f, -1.5f, 0.1f}); // behind the middle of the wall
+    cubes.push_back({1.5f, 0.0f, -1.5f, 0.1f}); // beside it
+    Visibility visibility = makeVisibility(cubes, 24);
+    chooseShownCubes(visibility, cubes, straightView(), {0, 0, 800, 600});
+    std::vector<bool> shown(cubes.size(), false);
+    for (std::uint32_t cube : visibility.shown) {
+        EXPECT_FALSE(shown[cube]) << "cube " << cube << " chosen twice";
+        shown[cube] = true;
+    }
+    int wallShown = 0;
+    for (std::size_t i = 0; i < wall; ++i)
+        wallShown += shown[i];
+    EXPECT_EQ(wallShown, int(wall)) << "every cube of the wall is in view, in front";
+    EXPECT_FALSE(shown[wall]) << "the cube behind the wall";
+    EXPECT_TRUE(shown[wall + 1]) << "the cube beside it";
+}
+
+} // namespace
