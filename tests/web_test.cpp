@@ -253,8 +253,13 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
         steps.push_back("frames=5");
         steps.push_back("shot=live" + std::to_string(i));
     }
+    steps.push_back("facts=live");
     const Report report = drive(steps);
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    // the page draws only the cubes that can show, as the desktop does: some hundreds of the 8000
+    const int cubesDrawn = std::stoi("0" + report.first("live.cubesDrawn"));
+    EXPECT_GT(cubesDrawn, 100);
+    EXPECT_LT(cubesDrawn, 4000);
 
     int wordsAt = -1;
     Image previous;

@@ -4,6 +4,7 @@
 // The page passes one optional argument, a moment in seconds: the demo is then
 // shown frozen at that clock reading, with the scroller where it stands then.
 #include "web/renderer.h"
+#include "web/sponge_mesh.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -126,6 +127,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lattice_run_show(int runs)
 extern "C" EMSCRIPTEN_KEEPALIVE double lattice_show_seconds()
 {
     return pageDemo ? showSeconds(pageDemo->show.clock, wallSeconds(*pageDemo)) : 0.0;
+}
+
+// The cubes the last frame drew, for anyone measuring the page.
+extern "C" EMSCRIPTEN_KEEPALIVE int lattice_cubes_drawn()
+{
+    if (!pageDemo)
+        return 0;
+    const WebRenderer& renderer = pageDemo->renderer;
+    return renderer.culls ? int(renderer.visibility.shown.size()) : renderer.coreVertices / int(coreVerticesPerCube);
 }
 
 int main(int argc, char** argv)

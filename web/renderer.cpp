@@ -4,6 +4,8 @@
 
 #include "web/sponge_mesh.h"
 
+#include <emscripten/html5.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <vector>
@@ -113,14 +115,46 @@ void cutTo(const PixelBox& box)
     glEnable(GL_SCISSOR_TEST);
 }
 
-void drawCoresAndOutlines(const WebRenderer& r, const CameraAngles& angles)
+// The chosen cubes' vertices, cores then outlines, into the index buffer;
+// gives how many of each.
+GLsizei chooseCubes(WebRenderer& r, const SceneFrame& frame)
 {
-    const Matrix camera = cameraMatrix(angles);
+    chooseShownCubes(r.visibility, r.cubes, spongeViewOf(frame), frame.spongeBox);
+    r.chosen.clear();
+    for (std::uint32_t cube : r.visibility.shown)
+        for (GLuint k = 0; k < coreVerticesPerCube; ++k)
+            r.chosen.push_back(cube * coreVerticesPerCube + k);
+    for (std::uint32_t cube : r.visibility.shown)
+        for (GLuint k = 0; k < outlineVerticesPerCube; ++k)
+            r.chosen.push_back(cube * outlineVerticesPerCube + k);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.chosenBuffer);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(r.chosen.size() * sizeof(GLuint)), r.chosen.data());
+    return GLsizei(r.visibility.shown.size());
+}
+
+// `count` vertices from `first` on, through the chosen indices or, without them, in order.
+void drawVertices(const WebRenderer& r, GLenum mode, GLsizei first, GLsizei count)
+{
+    if (r.culls)
+        glDrawElements(mode, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(first * sizeof(GLuint)));
+    else
+        glDrawArrays(mode, first, count);
+}
+
+void drawCoresAndOutlines(WebRenderer& r, const SceneFrame& frame)
+{
+    const Matrix camera = cameraMatrix(frame.angles);
     const std::array<float, 3> eye = eyeAmongCubes(camera);
     glUseProgram(r.spongeProgram);
     glUniformMatrix4fv(uniform(r.spongeProgram, "projection"), 1, GL_FALSE, perspectiveMatrix(perspective).m);
     glUniformMatrix4fv(uniform(r.spongeProgram, "modelview"), 1, GL_FALSE, camera.m);
     glUniform3fv(uniform(r.spongeProgram, "eye"), 1, eye.data());
+    GLsizei coreCount = r.coreVertices, outlineCount = r.outlineVertices;
+    if (r.culls) {
+        const GLsizei cubes = chooseCubes(r, frame);
+        coreCount = cubes * coreVerticesPerCube;
+        outlineCount = cubes * outlineVerticesPerCube;
+    }
 
     glUniform1f(uniform(r.spongeProgram, "outline"), 0.0f);
     useColour(r.spongeProgram, black);
@@ -128,7 +162,7 @@ void drawCoresAndOutlines(const WebRenderer& r, const CameraAngles& angles)
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(CoreVertex), nullptr);
     glDisableVertexAttribArray(1);
     glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
-    glDrawArrays(GL_TRIANGLES, 0, r.coreVertices);
+    drawVertices(r, GL_TRIANGLES, 0, coreCount);
 
     glUniform1f(uniform(r.spongeProgram, "outline"), 1.0f);
     useColour(r.spongeProgram, green);
@@ -137,7 +171,7 @@ void drawCoresAndOutlines(const WebRenderer& r, const CameraAngles& angles)
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_BYTE, GL_FALSE, sizeof(OutlineVertex),
                           reinterpret_cast<const void*>(offsetof(OutlineVertex, normal)));
-    glDrawArrays(GL_LINES, 0, r.outlineVertices);
+    drawVertices(r, GL_LINES, r.culls ? coreCount : 0, outlineCount);
     glDisableVertexAttribArray(1);
 }
 
@@ -192,10 +226,23 @@ WebRenderer makeWebRenderer(const CubeList& cubes)
     r.glyphs = filledBuffer(glyphStops());
     r.coreVertices = GLsizei(mesh.cores.size());
     r.outlineVertices = GLsizei(mesh.outlines.size());
+
+    r.culls = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "OES_element_index_uint");
+    if (r.culls) {
+        GLint depthBits = 0;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        r.cubes = cubes;
+        r.visibility = makeVisibility(cubes, depthBits);
+        r.chosen.reserve(cubes.size() * (coreVerticesPerCube + outlineVerticesPerCube));
+        glGenBuffers(1, &r.chosenBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.chosenBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(r.chosen.capacity() * sizeof(GLuint)), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
     return r;
 }
 
-void drawWebFrame(const WebRenderer& renderer, const SceneFrame& frame)
+void drawWebFrame(WebRenderer& renderer, const SceneFrame& frame)
 {
     // State that WebGL has no fixed default for here, all of it each frame:
     // depth test "less" with writes, back faces culled, one-pixel lines.
@@ -218,7 +265,7 @@ void drawWebFrame(const WebRenderer& renderer, const SceneFrame& frame)
     // the cores, then the outlines
     glEnable(GL_DEPTH_TEST);
     cutTo(frame.spongeBox);
-    drawCoresAndOutlines(renderer, frame.angles);
+    drawCoresAndOutlines(renderer, frame);
 
     // the text, with no depth test
     glDisable(GL_DEPTH_TEST);

@@ -43,8 +43,8 @@ void appendOutline(std::vector<OutlineVertex>& outlines, const Cube& cube)
 SpongeMesh spongeMesh(const CubeList& cubes)
 {
     SpongeMesh mesh;
-    mesh.cores.reserve(cubes.size() * 36);
-    mesh.outlines.reserve(cubes.size() * 48);
+    mesh.cores.reserve(cubes.size() * coreVerticesPerCube);
+    mesh.outlines.reserve(cubes.size() * outlineVerticesPerCube);
     for (const Cube& cube : cubes) {
         appendCore(mesh.cores, cube);
         appendOutline(mesh.outlines, cube);

@@ -18,6 +18,11 @@ struct OutlineVertex {
     signed char unused;    // pads the vertex to 16 bytes
 };
 
+// Each cube's vertices, one run a cube in list order: cube i's cores begin at
+// vertex i × coreVerticesPerCube, its outlines at i × outlineVerticesPerCube.
+inline constexpr unsigned coreVerticesPerCube = 36;    // six faces, two triangles each
+inline constexpr unsigned outlineVerticesPerCube = 48; // six faces, four segments each
+
 struct SpongeMesh {
     // Each cube at the scene's core scale, two triangles a face, counter-clockwise
     // from outside as the unit cube's quads are: the black cores.

@@ -193,6 +193,7 @@ async function run(step) {
           barOpacity: getComputedStyle(bar).opacity,
           focused: document.activeElement.id,
           showSeconds: window.latticeSpin.showSeconds(),
+          cubesDrawn: window.latticeSpin.cubesDrawn(),
           wallMs: performance.now(),
         };
       });
