@@ -7,27 +7,18 @@
 
 namespace {
 
-GLuint coreList(const SpongeDrawing& drawing, std::size_t cube)
-{
-    return drawing.firstCubeList + GLuint(2 * cube);
-}
-
-GLuint outlineList(const SpongeDrawing& drawing, std::size_t cube)
-{
-    return coreList(drawing, cube) + 1;
-}
-
-// Lists handed to the GL between flushes: a software rasteriser draws the
+// Cubes handed to the GL between flushes: a software rasteriser draws the
 // ones sent while the next are being sent, as it does with the single list.
-constexpr std::size_t listsPerFlush = 256;
+constexpr std::size_t cubesPerFlush = 256;
 
-// The lists in `calls`, in order; the list base stays 0.
-void callLists(const std::vector<GLuint>& calls)
+// The chosen cubes, each at `scale` of its edge.
+void drawChosen(const SpongeDrawing& drawing, double scale)
 {
-    for (std::size_t first = 0; first < calls.size(); first += listsPerFlush) {
-        const std::size_t count = std::min(listsPerFlush, calls.size() - first);
-        glCallLists(GLsizei(count), GL_UNSIGNED_INT, calls.data() + first);
-        glFlush();
+    const std::vector<std::uint32_t>& shown = drawing.visibility.shown;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        drawCubeThrough(drawing.cubes[shown[k]], scale, drawing.unitCube);
+        if ((k + 1) % cubesPerFlush == 0)
+            glFlush();
     }
 }
 
@@ -61,18 +52,10 @@ SpongeDrawing makeSpongeDrawing(const CubeList& cubes)
     SpongeDrawing drawing;
     drawing.cubes = cubes;
     drawing.visibility = makeVisibility(cubes, depthBits);
-    // each cube's lists hold what the single list holds for it, so its pixels are the same
-    drawing.firstCubeList = glGenLists(GLsizei(2 * cubes.size()));
-    for (std::size_t i = 0; i < cubes.size(); ++i) {
-        const CubeList one{cubes[i]};
-        glNewList(coreList(drawing, i), GL_COMPILE);
-        drawCubesInset(one);
-        glEndList();
-        glNewList(outlineList(drawing, i), GL_COMPILE);
-        drawCubesFull(one);
-        glEndList();
-    }
-    drawing.calls.reserve(cubes.size());
+    drawing.unitCube = glGenLists(1);
+    glNewList(drawing.unitCube, GL_COMPILE);
+    drawUnitCube();
+    glEndList();
     return drawing;
 }
 
@@ -92,15 +75,10 @@ void chooseFrameCubes(SpongeDrawing& drawing, const SceneFrame& frame)
 
 void drawChosenCubes(SpongeDrawing& drawing)
 {
-    drawing.calls.clear();
-    for (std::uint32_t cube : drawing.visibility.shown)
-        drawing.calls.push_back(coreList(drawing, cube));
     startDepthOnlyCores();
-    callLists(drawing.calls);
-    for (GLuint& call : drawing.calls)
-        ++call;
+    drawChosen(drawing, coreScale);
     startWrittenOutlines();
-    callLists(drawing.calls);
+    drawChosen(drawing, 1.0);
 }
 
 void drawSponge(SpongeDrawing& drawing, const SceneFrame& frame)

@@ -6,20 +6,17 @@
 
 #include <GL/gl.h>
 
-#include <vector>
-
-// Either the whole sponge in one display list (`spongeList` nonzero), or one
-// core list and one outline list per cube, drawn for the cubes the scene finds
-// can show: their cores, then their outlines. A cube left out changes no
-// pixel (scene/visibility.cpp says why), so the picture is the single list's,
-// byte for byte.
+// Either the whole sponge in one display list (`spongeList` nonzero), or the
+// cubes the scene finds can show, each placed as the single list places it
+// and drawn from one list of the unit cube's quads: their cores, then their
+// outlines. A cube left out changes no pixel (scene/visibility.cpp says why),
+// so the picture is the single list's, byte for byte.
 struct SpongeDrawing {
     GLuint spongeList = 0;
     CubeList cubes;
-    GLuint firstCubeList = 0; // cube i: core list firstCubeList + 2i, outline list the next
+    GLuint unitCube = 0; // a list of drawUnitCube's quads
     Visibility visibility;
-    std::vector<GLuint> calls; // one frame's list calls, kept so that drawing allocates nothing
-    int cubesShown = 0;        // in the frame drawn last
+    int cubesShown = 0; // in the frame drawn last
 };
 
 // Culled where the context has a depth buffer, the single list otherwise.

@@ -6,13 +6,19 @@
 
 namespace {
 
+// The cube's place and size on the modelview matrix, pushed: its unit cube's quads come next.
+void pushCube(const Cube& cube, double scale)
+{
+    glPushMatrix();
+    glTranslatef(cube.x, cube.y, cube.z);
+    const float s = float(cube.size * scale);
+    glScalef(s, s, s);
+}
+
 void drawCubesScaled(const CubeList& cubes, double scale)
 {
     for (const Cube& cube : cubes) {
-        glPushMatrix();
-        glTranslatef(cube.x, cube.y, cube.z);
-        const float s = float(cube.size * scale);
-        glScalef(s, s, s);
+        pushCube(cube, scale);
         drawUnitCube();
         glPopMatrix();
     }
@@ -38,6 +44,13 @@ void drawUnitCube()
     for (const auto& v : unitCubeVertices)
         glVertex3f(v[0], v[1], v[2]);
     glEnd();
+}
+
+void drawCubeThrough(const Cube& cube, double scale, GLuint unitCube)
+{
+    pushCube(cube, scale);
+    glCallList(unitCube);
+    glPopMatrix();
 }
 
 void drawCubesInset(const CubeList& cubes)

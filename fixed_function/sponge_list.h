@@ -21,6 +21,11 @@ void drawCubesInset(const CubeList& cubes);
 // Each cube at its full edge: the outlines.
 void drawCubesFull(const CubeList& cubes);
 
+// One cube at `scale` of its edge (coreScale for its core, 1 for its
+// outline), its quads from `unitCube`, a list that holds drawUnitCube: the
+// same commands as the single list records for it, so the same pixels.
+void drawCubeThrough(const Cube& cube, double scale, GLuint unitCube);
+
 // Both passes, each after its state: what the display list records, issued
 // directly. Leaves polygon mode GL_LINE and the colour green.
 void drawSpongePasses(const CubeList& cubes);

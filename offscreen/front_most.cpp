@@ -1,6 +1,7 @@
 // The cubes that own a pixel, read off a frame drawn in their numbers.
 #include "offscreen/front_most.h"
 
+#include "fixed_function/sponge_list.h"
 #include "offscreen/offscreen_context.h"
 
 std::vector<char> frontMostCubes(const SpongeDrawing& drawing, const SceneFrame& frame)
@@ -18,7 +19,7 @@ std::vector<char> frontMostCubes(const SpongeDrawing& drawing, const SceneFrame&
         glPolygonMode(GL_FRONT_AND_BACK, pass == 0 ? GL_FILL : GL_LINE);
         for (std::size_t i = 0; i < count; ++i) {
             glColor3ub(GLubyte((i + 1) & 0xff), GLubyte((i + 1) >> 8), 0);
-            glCallList(drawing.firstCubeList + GLuint(2 * i + pass));
+            drawCubeThrough(drawing.cubes[i], pass == 0 ? coreScale : 1.0, drawing.unitCube);
         }
     }
     glPopMatrix();

@@ -123,11 +123,11 @@ TEST_F(CulledFramesTest, LaterFramesKeepTheirStorage)
     sponges.expectExact(anglesAt(3.0), false);
     const Visibility& visibility = sponges.culled.visibility;
     const void* before[] = {visibility.shown.data(), visibility.waiting.data(), visibility.depth.cells.data(),
-                            sponges.culled.calls.data()};
+                            visibility.depth.tiles.data()};
     for (int frame = 1; frame <= 5; ++frame)
         sponges.expectExact(anglesAt(3.0 + frame * 1.7), false);
     const void* after[] = {visibility.shown.data(), visibility.waiting.data(), visibility.depth.cells.data(),
-                           sponges.culled.calls.data()};
+                           visibility.depth.tiles.data()};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(after[i], before[i]) << "storage " << i << " was allocated again";
 }
