@@ -131,56 +131,75 @@ bool coveredCells(const DepthBound& bound, const Occluder& occluder, int row, in
     return first <= last;
 }
 
+float* segmentRow(DepthBound& bound, int row)
+{
+    return &bound.segments[std::size_t(row) * std::size_t(bound.tilesAcross)];
+}
+
 // Lowers a row's cells to the occluder's bound, a tile's width at a time,
-// but for the tiles that already hold nothing as far as the occluder's nearest.
+// but for the spans that already hold nothing as far as the occluder's
+// nearest, and keeps each span's highest.
 void lowerCells(DepthBound& bound, int row, const RowOfCells& lowered, float nearest)
 {
-    constexpr int tileSize = DepthBound::tileSize;
-    const float* tiles = &bound.tiles[std::size_t(row / tileSize) * std::size_t(bound.tilesAcross)];
+    constexpr int width = DepthBound::tileSize;
     float* cells = cellRow(bound, row);
-    for (int tile = lowered.first / tileSize; tile <= lowered.last / tileSize; ++tile) {
-        if (!(tiles[tile] > nearest))
+    float* segments = segmentRow(bound, row);
+    for (int segment = lowered.first / width; segment <= lowered.last / width; ++segment) {
+        if (!(segments[segment] > nearest))
             continue;
-        const int from = tile * tileSize;
-        if (from + tileSize > bound.columns) {
-            // the last tile of the row, cut short by the box
-            for (int column = from; column < bound.columns; ++column)
+        const int from = segment * width;
+        float highest = -nothingDrawn;
+        if (from + width > bound.columns) {
+            // the last span of the row, cut short by the box
+            for (int column = from; column < bound.columns; ++column) {
                 if (column >= lowered.first && column <= lowered.last)
                     cells[column] = std::min(cells[column], lowered.at(column - lowered.first));
-            continue;
+                highest = std::max(highest, cells[column]);
+            }
+        } else {
+            // loops of fixed length, on values, which the compiler turns into vector code
+            float kept[width];
+            for (int k = 0; k < width; ++k) {
+                const int column = from + k;
+                const bool covered = column >= lowered.first && column <= lowered.last;
+                const float value = lowered.at(column - lowered.first);
+                const float held = cells[column];
+                kept[k] = covered && value < held ? value : held;
+                cells[column] = kept[k];
+            }
+            // the highest by halves, each half's lanes at once
+            static_assert(width == 8);
+            for (int k = 0; k < 4; ++k)
+                kept[k] = kept[k] > kept[k + 4] ? kept[k] : kept[k + 4];
+            const float left = kept[0] > kept[2] ? kept[0] : kept[2], right = kept[1] > kept[3] ? kept[1] : kept[3];
+            highest = left > right ? left : right;
         }
-        // a loop of fixed length, on values, which the compiler turns into vector code
-        for (int column = from; column < from + tileSize; ++column) {
-            const bool covered = column >= lowered.first && column <= lowered.last;
-            const float value = lowered.at(column - lowered.first);
-            const float held = cells[column];
-            cells[column] = covered && value < held ? value : held;
-        }
+        segments[segment] = highest;
     }
 }
 
-// A tile whose every cell the occluder covers holds nothing farther than the
-// occluder's highest there, which along each row lies at one end of the
-// tile's span (the planes' highest is convex). A tile it covers in part keeps
-// its highest: its cells only came nearer.
-void lowerTiles(DepthBound& bound, int tileRow, const RowOfCells* rows, int count)
+// Each tile's highest afresh from its spans', for the tiles [first, last] of a row of tiles.
+void summariseTiles(DepthBound& bound, int tileRow, int first, int last)
 {
-    const int size = DepthBound::tileSize;
-    int first = 0, last = bound.columns - 1;
-    for (int k = 0; k < count; ++k) {
-        first = std::max(first, rows[k].first);
-        last = std::min(last, rows[k].last);
-    }
-    const int firstTile = (first + size - 1) / size;
-    const int lastTile = last == bound.columns - 1 ? last / size : (last + 1) / size - 1;
+    constexpr int size = DepthBound::tileSize;
     float* tiles = &bound.tiles[std::size_t(tileRow) * std::size_t(bound.tilesAcross)];
-    for (int tile = firstTile; tile <= lastTile; ++tile) {
-        const int from = tile * size, to = std::min(from + size, bound.columns) - 1;
+    const int rowTo = std::min((tileRow + 1) * size, bound.rows);
+    for (int tile = first; tile <= last; ++tile) {
         float highest = -nothingDrawn;
-        for (int k = 0; k < count; ++k)
-            highest = std::max({highest, rows[k].at(from - rows[k].first), rows[k].at(to - rows[k].first)});
-        tiles[tile] = std::min(tiles[tile], highest);
+        for (int row = tileRow * size; row < rowTo; ++row)
+            highest = std::max(highest, segmentRow(bound, row)[tile]);
+        tiles[tile] = highest;
     }
+}
+
+// Whether any tile of a row of tiles, from `first` to `last`, holds a cell farther than `depth`.
+bool holdsFarther(const DepthBound& bound, int tileRow, int first, int last, float depth)
+{
+    const float* tiles = &bound.tiles[std::size_t(tileRow) * std::size_t(bound.tilesAcross)];
+    for (int tile = first; tile <= last; ++tile)
+        if (tiles[tile] > depth)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -195,6 +214,7 @@ void startDepthBound(DepthBound& bound, const PixelBox& box)
     bound.tilesAcross = (bound.columns + DepthBound::tileSize - 1) / DepthBound::tileSize;
     bound.tilesUp = (bound.rows + DepthBound::tileSize - 1) / DepthBound::tileSize;
     bound.tiles.assign(std::size_t(bound.tilesAcross) * std::size_t(bound.tilesUp), nothingDrawn);
+    bound.segments.assign(std::size_t(bound.tilesAcross) * std::size_t(bound.rows), nothingDrawn);
 }
 
 void cover(DepthBound& bound, const Occluder& occluder)
@@ -203,22 +223,21 @@ void cover(DepthBound& bound, const Occluder& occluder)
     const int size = bound.cellSize, tileSize = DepthBound::tileSize;
     const int firstRow = std::max(0, cellIndex(std::floor((occluder.bottom - box.y) / size)));
     const int lastRow = std::min(bound.rows - 1, cellIndex(std::floor((occluder.top - box.y) / size)));
+    const int firstTile = std::max(0, cellIndex(std::floor((occluder.left - box.x) / size))) / tileSize;
+    const int lastTile = std::min(bound.columns - 1, cellIndex(std::floor((occluder.right - box.x) / size))) / tileSize;
     const float nearest = floatBelow(occluder.nearest);
-    // a tile row at a time, so that the tiles it covers whole come nearer too
+    // a row of tiles at a time, passed over where nothing in it lies as far as the occluder's nearest
     for (int tileRow = firstRow / tileSize; tileRow <= lastRow / tileSize; ++tileRow) {
-        RowOfCells rows[tileSize];
-        int wholeRows = 0;
-        const int from = tileRow * tileSize, to = std::min(from + tileSize, bound.rows) - 1;
-        for (int row = std::max(from, firstRow); row <= std::min(to, lastRow); ++row) {
+        if (firstTile > lastTile || !holdsFarther(bound, tileRow, firstTile, lastTile, nearest))
+            continue;
+        const int from = std::max(tileRow * tileSize, firstRow);
+        const int to = std::min(tileRow * tileSize + tileSize - 1, lastRow);
+        for (int row = from; row <= to; ++row) {
             int first = 0, last = 0;
-            if (!coveredCells(bound, occluder, row, first, last))
-                continue;
-            const RowOfCells lowered = rowOfCells(bound, occluder, row, first, last);
-            lowerCells(bound, row, lowered, nearest);
-            rows[wholeRows++] = lowered;
+            if (coveredCells(bound, occluder, row, first, last))
+                lowerCells(bound, row, rowOfCells(bound, occluder, row, first, last), nearest);
         }
-        if (wholeRows == to - from + 1)
-            lowerTiles(bound, tileRow, rows, wholeRows);
+        summariseTiles(bound, tileRow, firstTile, lastTile);
     }
 }
 
@@ -270,9 +289,15 @@ bool hides(const DepthBound& bound, const Footprint& footprint)
             const int columnFrom = std::max((from - box.x) / size, firstTile * tileSize);
             const int columnTo = std::min((to - box.x) / size, lastTile * tileSize + tileSize - 1);
             const float* cells = cellRow(bound, row);
-            for (int column = columnFrom; column <= columnTo; ++column)
+            const float* segments = &bound.segments[std::size_t(row) * std::size_t(bound.tilesAcross)];
+            for (int column = columnFrom; column <= columnTo; ++column) {
+                if (column % tileSize == 0 && column + tileSize - 1 <= columnTo && segments[column / tileSize] <= holding) {
+                    column += tileSize - 1; // a whole span holds
+                    continue;
+                }
                 if (!(cells[column] <= holding))
                     return false;
+            }
         }
     }
     return true;

@@ -22,11 +22,14 @@ struct DepthBound {
     int depthBits = 24;       // what the depth buffer keeps of a depth
 
     // The highest cell of each tile of tileSize × tileSize cells, bottom row
-    // of tiles first: a footprint behind a tile's highest skips its cells.
+    // of tiles first, and of each tile's span on each row of cells: a
+    // footprint behind a tile's or a span's highest skips its cells, and so
+    // does an occluder that is.
     static constexpr int tileSize = 8;
     int tilesAcross = 0;
     int tilesUp = 0;
     std::vector<float> tiles;
+    std::vector<float> segments; // rows × tilesAcross
 };
 
 // Empties the bound over the box: no core drawn yet. Allocates only for a box

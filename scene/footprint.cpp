@@ -108,12 +108,13 @@ Seen project(const View& view, const Box& box, Projection& projection)
     projection.wLeast = infinity;
     projection.wMost = 0.0;
     for (int c = 0; c < 8; ++c) {
-        const double x = clip[c][0], y = clip[c][1], z = clip[c][2], w = clip[c][3];
-        projection.x[c] = view.viewport[0] + (x / w + 1.0) * halfWidth;
-        projection.y[c] = view.viewport[1] + (y / w + 1.0) * halfHeight;
-        projection.depth[c] = (z / w + 1.0) / 2.0;
-        ratio = std::max({ratio, std::abs(x / w), std::abs(y / w)});
-        depthRatio = std::max(depthRatio, std::abs(z / w));
+        const double w = clip[c][3], toWindow = 1.0 / w;
+        const double x = clip[c][0] * toWindow, y = clip[c][1] * toWindow, z = clip[c][2] * toWindow;
+        projection.x[c] = view.viewport[0] + (x + 1.0) * halfWidth;
+        projection.y[c] = view.viewport[1] + (y + 1.0) * halfHeight;
+        projection.depth[c] = (z + 1.0) / 2.0;
+        ratio = std::max({ratio, std::abs(x), std::abs(y)});
+        depthRatio = std::max(depthRatio, std::abs(z));
         projection.wLeast = std::min(projection.wLeast, w);
         projection.wMost = std::max(projection.wMost, w);
     }
@@ -233,8 +234,9 @@ double steepestSlope(const View& view, const Projection& p, int axis, double edg
     return (rise + 2.0 * p.depthSlack) / (shortest - 2.0 * p.slack);
 }
 
-// The rectangle, hull and reach every fragment of anything inside the box keeps to.
-Footprint boundedFootprint(const Projection& p)
+// The rectangle and hull that every fragment of anything inside the box keeps
+// within `reach` of: lineReach and the slack for lines, the slack alone for faces.
+Footprint boundedFootprint(const Projection& p, double reach)
 {
     Footprint footprint;
     footprint.inView = footprint.bounded = true;
@@ -247,7 +249,7 @@ Footprint boundedFootprint(const Projection& p)
     }
     footprint.hullCorners = convexHull(p.x, p.y, 8, footprint.hullX, footprint.hullY);
     // pixel i holds fragments whose centre i + 1/2 lies within reach of the box's projection
-    footprint.reach = lineReach + p.slack;
+    footprint.reach = reach;
     footprint.left = clampToInt(std::ceil(left - footprint.reach - 0.5));
     footprint.right = clampToInt(std::floor(right + footprint.reach - 0.5));
     footprint.bottom = clampToInt(std::ceil(bottom - footprint.reach - 0.5));
@@ -300,7 +302,7 @@ Footprint footprintOf(const View& view, const Box& box)
     const Seen seen = project(view, box, p);
     if (seen != Seen::bounded)
         return footprintSeen(seen);
-    Footprint footprint = boundedFootprint(p);
+    Footprint footprint = boundedFootprint(p, lineReach + p.slack);
     double nearest = infinity;
     for (int c = 0; c < 8; ++c)
         nearest = std::min(nearest, p.depth[c] - p.depthSlack);
@@ -319,7 +321,7 @@ Footprint blockFootprintOf(const View& view, const Box& box, double edge)
     const Seen seen = project(view, box, p);
     if (seen != Seen::bounded)
         return footprintSeen(seen);
-    Footprint footprint = boundedFootprint(p);
+    Footprint footprint = boundedFootprint(p, lineReach + p.slack);
     // window depth rises with w, which is least at a corner; a segment's end lies in the box
     double nearest = infinity;
     for (int c = 0; c < 8; ++c)
