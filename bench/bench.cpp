@@ -34,6 +34,7 @@ constexpr void (*sections[])() = {
     printGrowth,
     printAllocations,
     printRecordingSpeed,
+    printLiveFrameRate,
 };
 
 } // namespace

@@ -21,3 +21,6 @@ void printAllocations();
 
 // The recorder's loop to mp4 and to PNG frames: drawing, read-back and encoding, and the whole rate.
 void printRecordingSpeed();
+
+// The live demo on virtual screens of three sizes, frames a second as Mesa's heads-up display counts them.
+void printLiveFrameRate();
