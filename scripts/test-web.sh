@@ -3,9 +3,9 @@
 # headless Chromium on SwiftShader: loading, the live picture, chosen moments
 # against the desktop's frames, the music on a sound server of the test's own,
 # silent pages, resizing, a minute's run, offline play, the page opened as a
-# file and links to moments. Chromium comes from Debian, its driver from npm,
-# pinned by tests/web/package-lock.json. The tests build in build/, beside the
-# Linux build.
+# file, links to moments, and Lighthouse's audits. Chromium comes from Debian,
+# its driver and Lighthouse from npm, pinned by tests/web/package-lock.json.
+# The tests build in build/, beside the Linux build.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build-web.sh"

@@ -1,7 +1,7 @@
 // The demo's page in headless Chromium, as served and as a person sees and hears it: loading, the live
 // picture, pausing, reduced motion, a lost context, a chosen moment against the desktop's frame, the
 // music and a hidden page, a silent page, resizing and a long run; installed and offline, opened as a
-// file, and a link to a moment.
+// file, a link to a moment, and Lighthouse's audits.
 #include <gtest/gtest.h>
 
 #include "harness/composition.h"
@@ -933,6 +933,44 @@ TEST_F(WebTest, CopiesALinkToTheMomentShownThatOpensOnIt)
               << (linkedGlyphs.empty() ? -1 : linkedGlyphs.front().first) << " linked\n";
     EXPECT_EQ(heldInLinked, 1.0);
     EXPECT_EQ(linkedInHeld, 1.0);
+}
+
+// ---------------------------------------------------------------------------
+// Lighthouse's audits
+
+// Lighthouse, desktop preset, on the page as served: performance at 0.95 or
+// more, and accessibility, best practices and SEO with nothing left to find.
+// A failure names the audits that held a score back. The scores are the best
+// of up to three runs, each in a browser of its own: a busy machine only ever
+// lengthens the page's tasks, so the best run is the nearest to the page's
+// own cost, and a run that reaches every bar ends the test.
+TEST_F(WebTest, LighthouseFindsThePageAtItsBest)
+{
+    const auto reaches = [](const Report& report) {
+        return report.has("audit.performance") && std::stod(report.first("audit.performance")) >= 0.95 &&
+               report.first("audit.accessibility") == "1" && report.first("audit.best-practices") == "1" &&
+               report.first("audit.seo") == "1";
+    };
+    std::optional<Report> best;
+    for (int run = 0; run < 3 && !(best && reaches(*best)); ++run) {
+        const Report report = drive({"audit=" + address});
+        std::cout << "Lighthouse took " << report.first("audit-ms") << " ms; performance "
+                  << report.first("audit.performance") << ": first contentful paint "
+                  << report.first("audit.first-contentful-paint") << " ms, largest "
+                  << report.first("audit.largest-contentful-paint") << " ms, total blocking time "
+                  << report.first("audit.total-blocking-time") << " ms, layout shift "
+                  << report.first("audit.cumulative-layout-shift") << ", speed index "
+                  << report.first("audit.speed-index") << " ms\n"
+                  << joined(report.all("audit-long-task")) << joined(report.all("audit-warning"));
+        ASSERT_FALSE(report.has("audit-error")) << report.first("audit-error");
+        ASSERT_TRUE(report.has("audit.performance")) << "no scores";
+        if (!best || std::stod(report.first("audit.performance")) > std::stod(best->first("audit.performance")))
+            best = report;
+    }
+    const std::string shortOf = joined(best->all("audit-short"));
+    EXPECT_GE(std::stod(best->first("audit.performance")), 0.95) << shortOf;
+    for (const char* category : {"accessibility", "best-practices", "seo"})
+        EXPECT_EQ(best->first(std::string("audit.") + category), "1") << category << "\n" << shortOf;
 }
 
 } // namespace

@@ -31,6 +31,8 @@
 //   preview               note the size of the picture that the page's tags offer sites
 //   kept=BUILD            wait until the page's files are kept for offline play by
 //                         that build's service worker alone, and the worker is active
+//   audit=URL             run Lighthouse on URL, desktop preset: note each category's
+//                         score, each audit that holds one back, and the metrics
 import fs from "node:fs";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
@@ -90,6 +92,36 @@ async function open(url) {
                              { timeout: patience, polling: 50 });
   const firstFrame = await page.evaluate(() => window.latticeSpin.firstFrameMs);
   note("first-frame-ms", firstFrame.toFixed(0));
+}
+
+// Lighthouse, from npm, on this browser: it opens a tab of its own.
+async function audit(url) {
+  const { default: lighthouse } = await import("lighthouse");
+  const { default: desktop } = await import("lighthouse/core/config/desktop-config.js");
+  const port = Number(new URL(browser.wsEndpoint()).port);
+  const started = Date.now();
+  // the pictures of the page that no score reads are left out: they cost seconds on SwiftShader
+  const config = { ...desktop, settings: { ...desktop.settings,
+    skipAudits: ["screenshot-thumbnails", "final-screenshot", "full-page-screenshot"] } };
+  const { lhr } = await lighthouse(url, { port, output: "json", logLevel: "error" }, config);
+  note("audit-ms", Date.now() - started);
+  if (lhr.runtimeError)
+    note("audit-error", `${lhr.runtimeError.code} ${lhr.runtimeError.message}`);
+  for (const warning of lhr.runWarnings)
+    note("audit-warning", warning);
+  for (const [id, category] of Object.entries(lhr.categories)) {
+    note(`audit.${id}`, category.score);
+    for (const { id: auditId, weight } of category.auditRefs) {
+      const { score, title, displayValue } = lhr.audits[auditId];
+      if (weight > 0 && score !== null && score < 1)
+        note("audit-short", `${id} ${auditId} ${score} ${title}${displayValue ? `: ${displayValue}` : ""}`);
+    }
+  }
+  for (const metric of ["first-contentful-paint", "largest-contentful-paint", "total-blocking-time",
+                        "cumulative-layout-shift", "speed-index"])
+    note(`audit.${metric}`, lhr.audits[metric].numericValue);
+  for (const task of lhr.audits["long-tasks"].details?.items ?? [])
+    note("audit-long-task", `${task.url} at ${Math.round(task.startTime)} ms for ${Math.round(task.duration)} ms`);
 }
 
 async function run(step) {
@@ -271,6 +303,9 @@ async function run(step) {
                worker.active.state === "activated" && !worker.installing && !worker.waiting;
       }, { timeout: patience, polling: 100 }, value);
       note("kept", value);
+      break;
+    case "audit":
+      await audit(value);
       break;
     default:
       throw new Error(`no such step: ${step}`);
