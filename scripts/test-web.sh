@@ -8,12 +8,24 @@
 # The tests build in build/, beside the Linux build.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build-web.sh"
+"$root/scripts/deps.sh"
 "$root/scripts/packages.sh" chromium imagemagick pulseaudio pulseaudio-utils
 # node and npm from Debian, unless the machine has its own
 command -v node >/dev/null || "$root/scripts/packages.sh" nodejs
 command -v npm >/dev/null || "$root/scripts/packages.sh" npm
 
+# The driver's install, which the tests' first step would make, waits mostly
+# on the network and the disk: it runs while the page compiles, into the
+# folder that configuring build/ lays out. Should it fail, that first step
+# tries again and says why.
+"$root/scripts/build.sh" "$root/build" anthem_ogg
+"$root/tests/web/install.sh" "$root/build/web-driver" >"$root/build/web-driver-install.txt" 2>&1 &
+install=$!
+trap 'kill "$install" 2>/dev/null || true' EXIT
+"$root/scripts/build-web.sh"
 "$root/scripts/build.sh" "$root/build" web
+wait "$install" || true
+trap - EXIT
+
 cd "$root/build"
 ctest --output-on-failure -j 2 -L web
