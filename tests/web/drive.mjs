@@ -101,8 +101,8 @@ async function audit(url) {
   const port = Number(new URL(browser.wsEndpoint()).port);
   const started = Date.now();
   // the pictures of the page that no score reads are left out: they cost seconds on SwiftShader
-  const config = { ...desktop, settings: { ...desktop.settings,
-    skipAudits: ["screenshot-thumbnails", "final-screenshot", "full-page-screenshot"] } };
+  const config = { ...desktop, settings: { ...desktop.settings, disableFullPageScreenshot: true,
+                                           skipAudits: ["screenshot-thumbnails", "final-screenshot"] } };
   const { lhr } = await lighthouse(url, { port, output: "json", logLevel: "error" }, config);
   note("audit-ms", Date.now() - started);
   if (lhr.runtimeError)
