@@ -805,7 +805,10 @@ std::string workerBuild(const std::string& worker)
 {
     const std::string text = readFile(worker), start = "\nconst build = \"";
     const std::size_t at = text.find(start);
-    return at == std::string::npos ? "" : text.substr(at + start.size(), text.find('"', at + start.size()) - at - start.size());
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + start.size();
+    return text.substr(from, text.find('"', from) - from);
 }
 
 // Replaces the first `was` in a file with `is`; false if there is none.
