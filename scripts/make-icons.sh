@@ -1,7 +1,8 @@
 #!/bin/sh
 # Draws the icon afresh from the demo's own renderer into packaging/icons/: a
 # PNG of each size from 16 to 256 pixels, lattice-spin.ico of them all for the
-# Windows build, and lattice-spin.svg. The files are kept in the repository;
+# Windows build, lattice-spin.svg, and the page's icons of 192 and 512 pixels,
+# plain and maskable. The files are kept in the repository;
 # run this after a change to the sponge's look, and commit what it writes.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"

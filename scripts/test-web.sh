@@ -2,17 +2,30 @@
 # Builds the demo for browsers (scripts/build-web.sh), then runs its page in
 # headless Chromium on SwiftShader: loading, the live picture, chosen moments
 # against the desktop's frames, the music on a sound server of the test's own,
-# silent pages, resizing and a minute's run. Chromium comes from Debian, its
-# driver from npm, pinned by tests/web/package-lock.json. The tests build in
-# build/, beside the Linux build.
+# silent pages, resizing, a minute's run, offline play, the page opened as a
+# file, links to moments, and Lighthouse's audits. Chromium comes from Debian,
+# its driver and Lighthouse from npm, pinned by tests/web/package-lock.json.
+# The tests build in build/, beside the Linux build.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build-web.sh"
+"$root/scripts/deps.sh"
 "$root/scripts/packages.sh" chromium imagemagick pulseaudio pulseaudio-utils
 # node and npm from Debian, unless the machine has its own
 command -v node >/dev/null || "$root/scripts/packages.sh" nodejs
 command -v npm >/dev/null || "$root/scripts/packages.sh" npm
 
+# The driver's install, which the tests' first step would make, waits mostly
+# on the network and the disk: it runs while the page compiles, into the
+# folder that configuring build/ lays out. Should it fail, that first step
+# tries again and says why.
+"$root/scripts/build.sh" "$root/build" anthem_ogg
+"$root/tests/web/install.sh" "$root/build/web-driver" >"$root/build/web-driver-install.txt" 2>&1 &
+install=$!
+trap 'kill "$install" 2>/dev/null || true' EXIT
+"$root/scripts/build-web.sh"
 "$root/scripts/build.sh" "$root/build" web
+wait "$install" || true
+trap - EXIT
+
 cd "$root/build"
 ctest --output-on-failure -j 2 -L web

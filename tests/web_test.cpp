@@ -1,6 +1,7 @@
 // The demo's page in headless Chromium, as served and as a person sees and hears it: loading, the live
 // picture, pausing, reduced motion, a lost context, a chosen moment against the desktop's frame, the
-// music and a hidden page, a silent page, resizing and a long run.
+// music and a hidden page, a silent page, resizing and a long run; installed and offline, opened as a
+// file, a link to a moment, and Lighthouse's audits.
 #include <gtest/gtest.h>
 
 #include "harness/composition.h"
@@ -119,8 +120,8 @@ struct WebTest : ::testing::Test {
         folder = makeScratchFolder();
         site = folder + "/site";
         fs::create_directory(site);
-        for (const char* file : {"index.html", "lattice_spin.js", "lattice_spin.wasm", "anthem.ogg"})
-            fs::copy_file(fs::path(WEB_BUILD) / file, fs::path(site) / file);
+        for (const auto& file : fs::directory_iterator(WEB_BUILD))
+            fs::copy_file(file.path(), fs::path(site) / file.path().filename());
 
         // the project's own server script, on any free port
         Launch serve;
@@ -203,7 +204,10 @@ TEST(WebBuildTest, HoldsThePageItsCodeAndTheLinuxBuildsSoundtrack)
     for (const auto& entry : fs::directory_iterator(WEB_BUILD))
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"anthem.ogg", "index.html", "lattice_spin.js", "lattice_spin.wasm"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"anthem.ogg", "index.html", "lattice-spin-192.png",
+                                               "lattice-spin-512.png", "lattice-spin-maskable-192.png",
+                                               "lattice-spin-maskable-512.png", "lattice_spin.js",
+                                               "lattice_spin.webmanifest", "preview.png", "service_worker.js"}));
     EXPECT_TRUE(readFile(fs::path(WEB_BUILD) / "anthem.ogg") == readFile(ANTHEM_OGG))
         << "anthem.ogg is not the bytes the Linux build makes";
 }
@@ -796,6 +800,185 @@ TEST_F(WebTest, RunsFortySecondsWithFramesComingAndAFlatHeap)
     // driver's own questions to the page. A leak of a few hundred bytes a
     // frame or more shows over the 30 s, even at four frames a second.
     EXPECT_LT(end - settled, 32 * 1024);
+}
+
+// ---------------------------------------------------------------------------
+// An app to install, kept for offline play, from any folder of any host
+
+// The build's name in a service worker, as scripts/build-web.sh writes it.
+std::string workerBuild(const std::string& worker)
+{
+    const std::string text = readFile(worker), start = "\nconst build = \"";
+    const std::size_t at = text.find(start);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + start.size();
+    return text.substr(from, text.find('"', from) - from);
+}
+
+// Replaces the first `was` in a file with `is`; false if there is none.
+bool replaceInFile(const std::string& path, const std::string& was, const std::string& is)
+{
+    std::string text = readFile(path);
+    const std::size_t at = text.find(was);
+    if (at == std::string::npos)
+        return false;
+    writeFile(path, text.replace(at, was.size(), is));
+    return true;
+}
+
+// Served one folder down, where an address from the host's root would miss:
+// Chromium finds nothing against installing it, the tags offer sites the
+// preview picture at its size, and the first visit keeps the page's files. A
+// new build on the host replaces the kept one at the next visit; and with the
+// host gone, the page still loads and plays, its soundtrack with it.
+TEST_F(WebTest, InstallsAndPlaysOfflineFromAnyFolder)
+{
+    const std::string below = "any/folder/";
+    fs::create_directories(site + "/" + below);
+    for (const auto& file : fs::directory_iterator(site))
+        if (file.is_regular_file())
+            fs::rename(file.path(), fs::path(site) / below / file.path().filename());
+    const std::string page = address + below, worker = site + "/" + below + "service_worker.js";
+    const std::string firstBuild = workerBuild(worker);
+    ASSERT_FALSE(firstBuild.empty()) << "no build's name in the service worker";
+
+    const pid_t driving = startDriving({"open=" + page, "installable", "preview", "kept=" + firstBuild,
+                                        "facts=first", "await=rebuilt", "open=" + page, "kept=rebuilt",
+                                        "open=" + page, "facts=rebuilt", "await=offline", "open=" + page,
+                                        "frames=3", "shot=offline0", "frames=3", "shot=offline1", "facts=offline"});
+    ASSERT_TRUE(waitForStep("facts=first")) << readFile(folder + "/driver-errors.txt").substr(0, 3000);
+    // a new build: another title, and the worker that carries its name
+    ASSERT_TRUE(replaceInFile(site + "/" + below + "index.html", "<title>Lattice_Spin</title>",
+                              "<title>Lattice_Spin, rebuilt</title>"));
+    ASSERT_TRUE(replaceInFile(worker, "\"" + firstBuild + "\"", "\"rebuilt\""));
+    writeFile(folder + "/rebuilt", "");
+    ASSERT_TRUE(waitForStep("facts=rebuilt")) << readReport(folder + "/report.txt").first("driver-error");
+    // the network gone
+    killAndReap(server);
+    server = -1;
+    writeFile(folder + "/offline", "");
+    const std::optional<Ending> ending = waitForEnd(driving, 10.0 * webPatience);
+    if (!ending)
+        killAndReap(driving);
+    const Report report = readReport(folder + "/report.txt");
+    ASSERT_TRUE(ending && ending->exitedWith(0)) << report.first("driver-error");
+
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    EXPECT_EQ(report.all("not-installable"), std::vector<std::string>{});
+    EXPECT_EQ(report.first("preview"), "1200x630");
+    EXPECT_EQ(report.first("first.title"), "Lattice_Spin");
+    EXPECT_EQ(report.first("rebuilt.title"), "Lattice_Spin, rebuilt");
+    EXPECT_EQ(report.first("offline.title"), "Lattice_Spin, rebuilt");
+    // the soundtrack came from what was kept: the page waits for a click to play it
+    EXPECT_EQ(report.first("offline.note"), "Click, tap or press a key for sound");
+    const Image shown = screenshot("offline0");
+    EXPECT_TRUE(compositionOf(shown, pictureRegion(800, 600)).spongeFillsItsBox);
+    EXPECT_TRUE(shown.rgb != screenshot("offline1").rgb) << "the picture stood still";
+}
+
+// Opened as a file, where no service worker can register and nothing beside
+// the page can be fetched, the page plays, silent, and says so; the browser
+// hears of no failure.
+TEST_F(WebTest, PlaysOpenedAsAFileAndSaysWhatItLacks)
+{
+    const Report report = drive({"open=file://" + site + "/index.html", "frames=3", "shot=file0", "frames=3",
+                                 "shot=file1", "facts=file"});
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    EXPECT_EQ(report.first("file.note"),
+              "Opened as a file, the page plays silent and cannot be installed: serve its folder for both.");
+    EXPECT_EQ(report.first("file.noteOpacity"), "1");
+    const Image shown = screenshot("file0");
+    EXPECT_TRUE(compositionOf(shown, pictureRegion(800, 600)).spongeFillsItsBox);
+    EXPECT_TRUE(shown.rgb != screenshot("file1").rgb) << "the picture stood still";
+}
+
+// ---------------------------------------------------------------------------
+// A link to the moment on the screen
+
+// The seconds of a moment's address, or a negative number if it is none.
+double momentOf(const std::string& link, const std::string& page)
+{
+    const std::string start = page + "#t=";
+    if (link.compare(0, start.size(), start) != 0)
+        return -1.0;
+    char* end = nullptr;
+    const double seconds = std::strtod(link.c_str() + start.size(), &end);
+    return *end == '\0' ? seconds : -1.0;
+}
+
+// L on a paused show copies the address of the frame held, which opens on
+// the same turn of the sponge; the bar's button, reached by Tab, copies the
+// moment of the press while the show plays. The note line says so each time.
+TEST_F(WebTest, CopiesALinkToTheMomentShownThatOpensOnIt)
+{
+    const Report report =
+        drive({"open=" + address, "frames=3", "key=p", "frames=2", "shot=held", "key=l", "clipboard=held",
+               "facts=held", "key=p", "frames=2", "facts=before", "key=Tab", "key=Tab", "key=Tab", "key=Enter",
+               "clipboard=playing", "facts=after", "follow=held", "frames=2", "shot=linked"});
+    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    const std::string held = report.first("held.clipboard"), playing = report.first("playing.clipboard");
+    EXPECT_GE(momentOf(held, address), 0.0) << held;
+    EXPECT_EQ(report.first("held.note"), "Copied the link to this moment");
+    EXPECT_EQ(report.first("after.focused"), "link");
+    EXPECT_EQ(report.first("after.note"), "Copied the link to this moment");
+    const double pressed = momentOf(playing, address);
+    EXPECT_GE(pressed, std::stod(report.first("before.showSeconds"))) << playing;
+    EXPECT_LE(pressed, std::stod(report.first("after.showSeconds"))) << playing;
+
+    // The same turn of the sponge, pixel for pixel, below the note line, which
+    // stands over the picture's top eighth. The message stands where the
+    // recorder has it at that reading: the live show's began with its first
+    // frame, a little after the clock, and went on with the frames it drew.
+    const Image before = screenshot("held"), opened = screenshot("linked");
+    const int belowTheNote = 600 - 600 / 8 - 30;
+    const double heldInLinked = shareFound(before, opened, 0, spongeBox.y, belowTheNote);
+    const double linkedInHeld = shareFound(opened, before, 0, spongeBox.y, belowTheNote);
+    const auto heldGlyphs = glyphColumns(before), linkedGlyphs = glyphColumns(opened);
+    std::cout << "the held frame's sponge in the linked one's " << heldInLinked << ", the linked one's in the held "
+              << linkedInHeld << "; the strip's first glyph from column "
+              << (heldGlyphs.empty() ? -1 : heldGlyphs.front().first) << " held, "
+              << (linkedGlyphs.empty() ? -1 : linkedGlyphs.front().first) << " linked\n";
+    EXPECT_EQ(heldInLinked, 1.0);
+    EXPECT_EQ(linkedInHeld, 1.0);
+}
+
+// ---------------------------------------------------------------------------
+// Lighthouse's audits
+
+// Lighthouse, desktop preset, on the page as served: performance at 0.95 or
+// more, and accessibility, best practices and SEO with nothing left to find.
+// A failure names the audits that held a score back. The scores are the best
+// of up to three runs, each in a browser of its own: a busy machine only ever
+// lengthens the page's tasks, so the best run is the nearest to the page's
+// own cost, and a run that reaches every bar ends the test.
+TEST_F(WebTest, LighthouseFindsThePageAtItsBest)
+{
+    const auto reaches = [](const Report& report) {
+        return report.has("audit.performance") && std::stod(report.first("audit.performance")) >= 0.95 &&
+               report.first("audit.accessibility") == "1" && report.first("audit.best-practices") == "1" &&
+               report.first("audit.seo") == "1";
+    };
+    std::optional<Report> best;
+    for (int run = 0; run < 3 && !(best && reaches(*best)); ++run) {
+        const Report report = drive({"audit=" + address});
+        std::cout << "Lighthouse took " << report.first("audit-ms") << " ms; performance "
+                  << report.first("audit.performance") << ": first contentful paint "
+                  << report.first("audit.first-contentful-paint") << " ms, largest "
+                  << report.first("audit.largest-contentful-paint") << " ms, total blocking time "
+                  << report.first("audit.total-blocking-time") << " ms, layout shift "
+                  << report.first("audit.cumulative-layout-shift") << ", speed index "
+                  << report.first("audit.speed-index") << " ms\n"
+                  << joined(report.all("audit-long-task")) << joined(report.all("audit-warning"));
+        ASSERT_FALSE(report.has("audit-error")) << report.first("audit-error");
+        ASSERT_TRUE(report.has("audit.performance")) << "no scores";
+        if (!best || std::stod(report.first("audit.performance")) > std::stod(best->first("audit.performance")))
+            best = report;
+    }
+    const std::string shortOf = joined(best->all("audit-short"));
+    EXPECT_GE(std::stod(best->first("audit.performance")), 0.95) << shortOf;
+    for (const char* category : {"accessibility", "best-practices", "seo"})
+        EXPECT_EQ(best->first(std::string("audit.") + category), "1") << category << "\n" << shortOf;
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Lattice_Spin in a browser: start-up, the frame the browser asks for each time it paints, the show's
 // pause as the page asks for it, and a GL context the browser takes away and gives back.
 //
-// The page passes one optional argument, a moment in seconds: the demo is then
-// shown frozen at that clock reading, with the scroller where it stands then.
+// The page hands on what its address carries as arguments NAME=VALUE. With
+// t=SECONDS the demo is shown frozen at that clock reading, with the scroller
+// where it stands then.
 #include "web/renderer.h"
 #include "web/sponge_mesh.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -27,6 +29,8 @@ struct WebDemo {
     // paused show); 0 when the canvas holds none that can stay.
     int stillWidth = 0;
     int stillHeight = 0;
+    // The show clock's reading in the frame on the canvas; none before the first.
+    std::optional<double> shownSeconds = std::nullopt;
 };
 
 // The one demo of the page, for the functions the page's JavaScript calls.
@@ -37,15 +41,20 @@ double wallSeconds(const WebDemo& demo)
     return (emscripten_get_now() - demo.startedMs) / 1000.0;
 }
 
+// The moment asked for, t=SECONDS, if it is one.
 std::optional<double> momentArgument(int argc, char** argv)
 {
-    if (argc < 2)
-        return std::nullopt;
-    char* end = nullptr;
-    const double seconds = std::strtod(argv[1], &end);
-    if (end == argv[1] || *end != '\0' || !std::isfinite(seconds) || seconds < 0.0)
-        return std::nullopt;
-    return seconds;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "t=", 2) != 0)
+            continue;
+        const char* text = argv[i] + 2;
+        char* end = nullptr;
+        const double seconds = std::strtod(text, &end);
+        if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds < 0.0)
+            return std::nullopt;
+        return seconds;
+    }
+    return std::nullopt;
 }
 
 // The drawing buffer takes the canvas's size on the page in device pixels,
@@ -84,6 +93,9 @@ void paintFrame(void* state)
     const ReadClock readClock = [wall] { return wall; };
     drawWebFrame(demo.renderer, demo.moment ? frameAtMoment(*demo.moment, width, height)
                                             : showFrame(demo.show, readClock, width, height));
+    // a paused show that drew the frame it holds again shows the reading it had
+    if (!isPaused(demo.show.clock) || !demo.show.lastShown)
+        demo.shownSeconds = showSeconds(demo.show.clock, wall);
     demo.stillWidth = still ? width : 0;
     demo.stillHeight = still ? height : 0;
 }
@@ -136,6 +148,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lattice_cubes_drawn()
         return 0;
     const WebRenderer& renderer = pageDemo->renderer;
     return renderer.culls ? int(renderer.visibility.shown.size()) : renderer.coreVertices / int(coreVerticesPerCube);
+}
+
+// The show clock's reading of the moment on the screen, for a link to it: the
+// moment the page was asked for; the frame a paused show holds; or, while the
+// show runs, now.
+extern "C" EMSCRIPTEN_KEEPALIVE double lattice_moment_shown()
+{
+    if (!pageDemo)
+        return 0.0;
+    const WebDemo& demo = *pageDemo;
+    if (demo.moment)
+        return *demo.moment;
+    if (isPaused(demo.show.clock) && demo.shownSeconds)
+        return *demo.shownSeconds;
+    return showSeconds(demo.show.clock, wallSeconds(demo));
 }
 
 int main(int argc, char** argv)

@@ -25,6 +25,14 @@
 //   heap=NAME             collect garbage, then note the JavaScript heap in use
 //   run=SECONDS           let the page run, noting the frames every ten seconds
 //   await=NAME            wait until FOLDER/NAME exists
+//   clipboard=NAME        wait until the clipboard holds a new text, and note it as NAME's
+//   follow=NAME           load the address that the clipboard held as NAME's, as open= does
+//   installable           note each reason Chromium gives why the page could not be installed
+//   preview               note the size of the picture that the page's tags offer sites
+//   kept=BUILD            wait until the page's files are kept for offline play by
+//                         that build's service worker alone, and the worker is active
+//   audit=URL             run Lighthouse on URL, desktop preset: note each category's
+//                         score, each audit that holds one back, and the metrics
 import fs from "node:fs";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
@@ -74,19 +82,54 @@ const session = await page.createCDPSession();
 const frames = () => page.evaluate(() => window.latticeSpin.frames);
 let otherTab = null;
 let hiddenSince = 0; // Date.now() once the page was hidden
+let lastCopied = "";      // what the clipboard held when last read
+const copied = new Map(); // and what it held at each clipboard= step, by its name
+
+async function open(url) {
+  await page.goto("about:blank");
+  await page.goto(url, { waitUntil: "load", timeout: patience });
+  await page.waitForFunction(() => window.latticeSpin && window.latticeSpin.frames > 0,
+                             { timeout: patience, polling: 50 });
+  const firstFrame = await page.evaluate(() => window.latticeSpin.firstFrameMs);
+  note("first-frame-ms", firstFrame.toFixed(0));
+}
+
+// Lighthouse, from npm, on this browser: it opens a tab of its own.
+async function audit(url) {
+  const { default: lighthouse } = await import("lighthouse");
+  const { default: desktop } = await import("lighthouse/core/config/desktop-config.js");
+  const port = Number(new URL(browser.wsEndpoint()).port);
+  const started = Date.now();
+  // the pictures of the page that no score reads are left out: they cost seconds on SwiftShader
+  const config = { ...desktop, settings: { ...desktop.settings, disableFullPageScreenshot: true,
+                                           skipAudits: ["screenshot-thumbnails", "final-screenshot"] } };
+  const { lhr } = await lighthouse(url, { port, output: "json", logLevel: "error" }, config);
+  note("audit-ms", Date.now() - started);
+  if (lhr.runtimeError)
+    note("audit-error", `${lhr.runtimeError.code} ${lhr.runtimeError.message}`);
+  for (const warning of lhr.runWarnings)
+    note("audit-warning", warning);
+  for (const [id, category] of Object.entries(lhr.categories)) {
+    note(`audit.${id}`, category.score);
+    for (const { id: auditId, weight } of category.auditRefs) {
+      const { score, title, displayValue } = lhr.audits[auditId];
+      if (weight > 0 && score !== null && score < 1)
+        note("audit-short", `${id} ${auditId} ${score} ${title}${displayValue ? `: ${displayValue}` : ""}`);
+    }
+  }
+  for (const metric of ["first-contentful-paint", "largest-contentful-paint", "total-blocking-time",
+                        "cumulative-layout-shift", "speed-index"])
+    note(`audit.${metric}`, lhr.audits[metric].numericValue);
+  for (const task of lhr.audits["long-tasks"].details?.items ?? [])
+    note("audit-long-task", `${task.url} at ${Math.round(task.startTime)} ms for ${Math.round(task.duration)} ms`);
+}
 
 async function run(step) {
   const [name, value = ""] = step.split(/=(.*)/s);
   switch (name) {
-    case "open": {
-      await page.goto("about:blank");
-      await page.goto(value, { waitUntil: "load", timeout: patience });
-      await page.waitForFunction(() => window.latticeSpin && window.latticeSpin.frames > 0,
-                                 { timeout: patience, polling: 50 });
-      const firstFrame = await page.evaluate(() => window.latticeSpin.firstFrameMs);
-      note("first-frame-ms", firstFrame.toFixed(0));
+    case "open":
+      await open(value);
       break;
-    }
     case "view": {
       const [width, height, ratio = 1] = value.split(",").map(Number);
       await page.setViewport({ width, height, deviceScaleFactor: ratio });
@@ -222,6 +265,49 @@ async function run(step) {
         await new Promise((done) => setTimeout(done, 50));
       break;
     }
+    case "clipboard": {
+      // reading as well as writing: every permission not named here would be refused
+      await browser.defaultBrowserContext().overridePermissions(
+        new URL(page.url()).origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+      await page.waitForFunction((before) => navigator.clipboard.readText().then((text) => text !== before),
+                                 { timeout: patience, polling: 100 }, lastCopied);
+      lastCopied = await page.evaluate(() => navigator.clipboard.readText());
+      copied.set(value, lastCopied);
+      note(`${value}.clipboard`, lastCopied);
+      break;
+    }
+    case "follow":
+      await open(copied.get(value));
+      break;
+    case "installable": {
+      const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+      for (const error of installabilityErrors)
+        note("not-installable", `${error.errorId} ${error.errorArguments.map((a) => a.value).join(" ")}`);
+      break;
+    }
+    case "preview": {
+      const size = await page.evaluate(() => new Promise((done) => {
+        const tag = document.querySelector('meta[property="og:image"]');
+        const picture = new Image();
+        picture.onload = () => done(`${picture.naturalWidth}x${picture.naturalHeight}`);
+        picture.onerror = () => done("none");
+        picture.src = tag ? tag.content : "";
+      }));
+      note("preview", size);
+      break;
+    }
+    case "kept":
+      await page.waitForFunction(async (build) => {
+        const names = await caches.keys();
+        const worker = await navigator.serviceWorker.getRegistration();
+        return names.length === 1 && names[0].endsWith(` ${build}`) && worker && worker.active &&
+               worker.active.state === "activated" && !worker.installing && !worker.waiting;
+      }, { timeout: patience, polling: 100 }, value);
+      note("kept", value);
+      break;
+    case "audit":
+      await audit(value);
+      break;
     default:
       throw new Error(`no such step: ${step}`);
   }

@@ -1,5 +1,6 @@
 // Draws Lattice_Spin's icon with the demo's own hidden-line renderer: the sponge seen from outside,
-// as a PNG of each size, a Windows .ico of them all, and an SVG of the lines that show.
+// as a PNG of each size, a Windows .ico of them all, an SVG of the lines that show, and the page's
+// icons for an app list or a home screen, plain and maskable.
 //     icon_tool FOLDER
 #include "fixed_function/sponge_list.h"
 #include "offscreen/offscreen_demo.h"
@@ -35,6 +36,19 @@ constexpr IconSize iconSizes[] = {
     {64, 1, 1.75f}, {128, 2, 1.5f}, {256, 2, 2.0f},
 };
 
+// The page's icons, the sizes a browser asks a web app for.
+constexpr IconSize pageIconSizes[] = {{192, 2, 1.75f}, {512, 2, 4.0f}};
+
+// How the sponge sits in the icon's square.
+enum class IconFit {
+    // its bounds fill `filled` of the square, on clear
+    plain,
+    // whole within the middle circle, four fifths of the square across, that
+    // every launcher's mask keeps, on opaque black: a launcher may cut the
+    // square to a circle, a squircle or a teardrop
+    maskable,
+};
+
 // The SVG is measured in the pixels of a drawing of this size, the largest
 // square the offscreen context holds a round number of: its lines are those
 // of the largest PNG, twice as wide.
@@ -49,6 +63,11 @@ constexpr double lensDegrees = 45.0;
 constexpr float tiltDegrees = 22.0f;
 constexpr float turnDegrees = -32.0f;
 constexpr double filled = 0.94;
+constexpr double maskableRadius = 0.8; // in the square's own -1 to 1
+
+// The offscreen context holds a square of this many pixels; a larger drawing
+// is made in tiles of it.
+constexpr int contextSquare = 600;
 
 CubeList spongeOfLevel(int level)
 {
@@ -83,9 +102,18 @@ std::array<double, 3> project(const View& view, double x, double y, double z)
     return window;
 }
 
-// The icon's camera on a square drawing of `pixels`: the lens, moved and
-// scaled so that the sponge's bounds stand centred and fill the square.
-void setIconView(int pixels)
+// One of `count` × `count` equal tiles of a drawing, `column` from the left
+// and `row` from the bottom; a drawing in one piece is the one tile of one.
+struct Tile {
+    int count = 1;
+    int column = 0;
+    int row = 0;
+};
+
+// The icon's camera on a square drawing of `pixels`, or on one tile of it:
+// the lens, moved and scaled so that the sponge stands centred and fits the
+// square as `fit` says.
+void setIconView(int pixels, IconFit fit, const Tile& tile = {})
 {
     glViewport(0, 0, pixels, pixels);
     glMatrixMode(GL_MODELVIEW);
@@ -98,20 +126,31 @@ void setIconView(int pixels)
     gluPerspective(lensDegrees, 1.0, eyeDistance - 1.0, eyeDistance + 1.0);
 
     // the outer cube's corners, in the square's own -1 to 1
+    std::array<std::array<double, 2>, 8> corners;
     double low[2] = {1e9, 1e9}, high[2] = {-1e9, -1e9};
     const View view = currentView();
     for (int corner = 0; corner < 8; ++corner) {
         const auto at = project(view, corner & 1 ? 0.5 : -0.5, corner & 2 ? 0.5 : -0.5, corner & 4 ? 0.5 : -0.5);
         for (int axis = 0; axis < 2; ++axis) {
-            const double unit = 2.0 * at[axis] / pixels - 1.0;
-            low[axis] = std::min(low[axis], unit);
-            high[axis] = std::max(high[axis], unit);
+            corners[corner][axis] = 2.0 * at[axis] / pixels - 1.0;
+            low[axis] = std::min(low[axis], corners[corner][axis]);
+            high[axis] = std::max(high[axis], corners[corner][axis]);
         }
     }
-    const double scale = 2.0 * filled / std::max(high[0] - low[0], high[1] - low[1]);
+    const double centre[2] = {(low[0] + high[0]) / 2.0, (low[1] + high[1]) / 2.0};
+    double farthest = 0.0;
+    for (const auto& corner : corners)
+        farthest = std::max(farthest, std::hypot(corner[0] - centre[0], corner[1] - centre[1]));
+    const double scale = fit == IconFit::maskable ? maskableRadius / farthest
+                                                  : 2.0 * filled / std::max(high[0] - low[0], high[1] - low[1]);
+
+    // a tile's part of the square, stretched over the tile's own viewport
+    glViewport(0, 0, pixels / tile.count, pixels / tile.count);
     glLoadIdentity();
+    glTranslated(tile.count - 1 - 2 * tile.column, tile.count - 1 - 2 * tile.row, 0.0);
+    glScaled(tile.count, tile.count, 1.0);
     glScaled(scale, scale, 1.0);
-    glTranslated(-(low[0] + high[0]) / 2.0, -(low[1] + high[1]) / 2.0, 0.0);
+    glTranslated(-centre[0], -centre[1], 0.0);
     gluPerspective(lensDegrees, 1.0, eyeDistance - 1.0, eyeDistance + 1.0);
     glMatrixMode(GL_MODELVIEW);
 }
@@ -125,36 +164,59 @@ std::vector<unsigned char> readSquare(int pixels)
     return rgb;
 }
 
+// The sponge's two passes on a square drawing of `pixels`, RGB, bottom row
+// first, drawn in as many tiles as the context needs: in white when
+// `allWhite`, which tells which samples the sponge covers, otherwise as the
+// demo draws them, black cores then green outlines.
+std::vector<unsigned char> drawSquare(const CubeList& cubes, int pixels, IconFit fit, float lineWidth, bool allWhite)
+{
+    Tile tile;
+    tile.count = (pixels + contextSquare - 1) / contextSquare;
+    const int side = pixels / tile.count;
+    std::vector<unsigned char> square(std::size_t(pixels) * pixels * 3);
+    glLineWidth(lineWidth);
+    for (tile.row = 0; tile.row < tile.count; ++tile.row)
+        for (tile.column = 0; tile.column < tile.count; ++tile.column) {
+            setIconView(pixels, fit, tile);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (allWhite) {
+                startCores();
+                glColor3f(1.0f, 1.0f, 1.0f);
+                drawCubesInset(cubes);
+                startOutlines();
+                glColor3f(1.0f, 1.0f, 1.0f);
+                drawCubesFull(cubes);
+            } else {
+                drawSpongePasses(cubes);
+            }
+            const std::vector<unsigned char> drawn = readSquare(side);
+            for (int y = 0; y < side; ++y)
+                std::copy_n(&drawn[3 * std::size_t(y) * side], 3 * side,
+                            &square[3 * (std::size_t(tile.row * side + y) * pixels + std::size_t(tile.column) * side)]);
+        }
+    glLineWidth(1.0f);
+    return square;
+}
+
 // The sponge as the demo draws it, black cores then green outlines, at
 // `supersampling` times the icon's size with lines as much wider, then each
 // block of pixels averaged into one: the lines keep their width and lose
-// their stairs. Where no cube is, the icon is clear: the same passes drawn
-// all in white first tell which samples the sponge covers.
-IconImage drawIcon(const IconSize& size)
+// their stairs. Where no cube is, a plain icon is clear and a maskable one
+// black.
+IconImage drawIcon(const IconSize& size, IconFit fit)
 {
-    const int supersampling = std::min(8, 600 / size.pixels);
+    // twice over at the least, in tiles where the context is too small for that
+    const int supersampling = std::min(8, std::max(2, contextSquare / size.pixels));
     const int pixels = size.pixels * supersampling;
     const CubeList cubes = spongeOfLevel(size.level);
-    setIconView(pixels);
-    glLineWidth(size.lineWidth * float(supersampling));
-
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    startCores();
-    glColor3f(1.0f, 1.0f, 1.0f);
-    drawCubesInset(cubes);
-    startOutlines();
-    glColor3f(1.0f, 1.0f, 1.0f);
-    drawCubesFull(cubes);
-    const std::vector<unsigned char> covered = readSquare(pixels);
-
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawSpongePasses(cubes);
-    const std::vector<unsigned char> drawn = readSquare(pixels);
-    glLineWidth(1.0f);
+    const float lineWidth = size.lineWidth * float(supersampling);
+    const std::vector<unsigned char> covered = drawSquare(cubes, pixels, fit, lineWidth, true);
+    const std::vector<unsigned char> drawn = drawSquare(cubes, pixels, fit, lineWidth, false);
 
     IconImage icon;
     icon.width = icon.height = size.pixels;
     icon.rgba.resize(std::size_t(size.pixels) * size.pixels * 4);
+    const int samples = supersampling * supersampling;
     for (int row = 0; row < size.pixels; ++row)
         for (int column = 0; column < size.pixels; ++column) {
             // the colours of the covered samples alone, so a clear one adds no black
@@ -172,9 +234,16 @@ IconImage drawIcon(const IconSize& size)
                 }
             // GL's rows run from the bottom, a PNG's from the top
             unsigned char* out = &icon.rgba[4 * (std::size_t(size.pixels - 1 - row) * size.pixels + column)];
+            if (fit == IconFit::maskable) {
+                // on black, every sample counts
+                for (int c = 0; c < 3; ++c)
+                    out[c] = (unsigned char)((sum[c] + samples / 2) / samples);
+                out[3] = 255;
+                continue;
+            }
             for (int c = 0; c < 3; ++c)
                 out[c] = cover > 0 ? (unsigned char)((sum[c] + cover / 2) / cover) : 0;
-            out[3] = (unsigned char)((255 * cover + supersampling * supersampling / 2) / (supersampling * supersampling));
+            out[3] = (unsigned char)((255 * cover + samples / 2) / samples);
         }
     return icon;
 }
@@ -282,7 +351,7 @@ std::vector<std::array<double, 3>> convexHull(std::vector<std::array<double, 3>>
 std::string drawSvg(int level)
 {
     const CubeList cubes = spongeOfLevel(level);
-    setIconView(svgPixels);
+    setIconView(svgPixels, IconFit::plain);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     startCores();
     for (std::size_t i = 0; i < cubes.size(); ++i) {
@@ -386,11 +455,17 @@ int main(int argc, char** argv)
     std::vector<std::string> pngs;
     bool written = true;
     for (const IconSize& size : iconSizes) {
-        pngs.push_back(pngBytes(drawIcon(size)));
+        pngs.push_back(pngBytes(drawIcon(size, IconFit::plain)));
         written &= writeBytes(folder + "/lattice-spin-" + std::to_string(size.pixels) + ".png", pngs.back());
     }
     written &= writeBytes(folder + "/lattice-spin.ico", icoBytes(pngs));
     written &= writeBytes(folder + "/lattice-spin.svg", drawSvg(iconSizes[std::size(iconSizes) - 1].level));
+    for (const IconSize& size : pageIconSizes) {
+        const std::string pixels = std::to_string(size.pixels);
+        written &= writeBytes(folder + "/lattice-spin-" + pixels + ".png", pngBytes(drawIcon(size, IconFit::plain)));
+        written &= writeBytes(folder + "/lattice-spin-maskable-" + pixels + ".png",
+                              pngBytes(drawIcon(size, IconFit::maskable)));
+    }
     if (!written) {
         std::cerr << "icon_tool: could not write the icons into " << folder << "\n";
         return 1;
