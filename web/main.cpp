@@ -171,7 +171,8 @@ int main(int argc, char** argv)
     const double startedMs = emscripten_get_now();
 
     // a WebGL 1 context without antialiasing, as the desktop's lines have none;
-    // with a stencil buffer the depth buffer has 24 bits, which the near plane at 0.001 needs
+    // with a stencil buffer the depth buffer has 24 bits, which the near plane at
+    // 0.001 needs (the page makes it first, with the same attributes)
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = false;
