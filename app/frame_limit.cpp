@@ -1,6 +1,8 @@
 // Spacing frames that no display holds back.
 #include "app/frame_limit.h"
 
+#include "scene/pace.h"
+
 #include <algorithm>
 
 double pauseAfterFrame(FrameLimit& limit, double busy)
@@ -9,5 +11,5 @@ double pauseAfterFrame(FrameLimit& limit, double busy)
     limit.meanBusy = limit.meanBusy < 0.0 ? busy : limit.meanBusy + (busy - limit.meanBusy) / 16.0;
     if (limit.meanBusy >= 0.002)
         return 0.0;
-    return std::max(0.0, 1.0 / 60.0 - busy);
+    return std::max(0.0, 1.0 / stepsPerSecond - busy);
 }

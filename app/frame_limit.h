@@ -10,6 +10,6 @@ struct FrameLimit {
 // the return of its present. Presenting waits for the display's retrace, at
 // least two milliseconds even at 500 Hz, so frames that come back sooner than
 // that, frame after frame, are not held by any display: vertical sync is off,
-// and the frames are spaced to a sixtieth of a second, the demo's own rate,
+// and the frames are spaced to the demo's own rate, a frame a step of the message,
 // instead of burning a core. Otherwise nothing is added.
 double pauseAfterFrame(FrameLimit& limit, double busy);

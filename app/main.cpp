@@ -167,11 +167,11 @@ int runDemo(const DemoOptions& options)
         startSoundtrack(music);
 
     // the level-3 sponge, recorded once into display lists, and the show:
-    // the message at the start of its first pass, at 60 steps a second
+    // the message at the start of its first pass, at stepsPerSecond
     SpongeDrawing sponge = demoSponge(levelThreeSponge());
     Show show;
 
-    // the window may have opened at the screen's own size rather than 800 × 600
+    // the window may have opened at the screen's own size rather than the design size
     takeWindowSize(host, *window);
     while (window->isOpen()) {
         handleEvents(*window, host, options, show, music, readClock());

@@ -91,7 +91,7 @@ void reopenWindow(sf::Window& window, Stage stage, const DemoOptions& options)
         centreOnDesktop(window, options.width, options.height);
     }
     else
-        createWindow(window, videoMode(800, 600), true);
+        createWindow(window, videoMode(designWidth, designHeight), true);
     window.setVerticalSyncEnabled(true);
     // nothing but the picture in fullscreen
     window.setMouseCursorVisible(stage == Stage::window);

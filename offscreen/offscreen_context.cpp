@@ -1,6 +1,8 @@
 // An offscreen OpenGL context on Mesa's software rasteriser, through EGL with no display.
 #include "offscreen/offscreen_context.h"
 
+#include "scene/picture.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
@@ -56,7 +58,7 @@ bool makeOffscreenContext()
     if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1)
         return false;
 
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, 800, EGL_HEIGHT, 600, EGL_NONE};
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, designWidth, EGL_HEIGHT, designHeight, EGL_NONE};
     surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
     // a compatibility context: the fixed-function pipeline, display lists, feedback
     context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
@@ -67,8 +69,8 @@ bool makeOffscreenContext()
 
 void readColourBuffer(std::vector<unsigned char>& rgb)
 {
-    rgb.resize(std::size_t(3) * 800 * 600);
+    rgb.resize(std::size_t(3) * designWidth * designHeight);
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, 0, designWidth, designHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
 }

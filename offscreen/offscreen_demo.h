@@ -13,7 +13,7 @@ struct OffscreenDemo {
     Scroller scroller = makeScroller(scrollerMessage); // at the start of its first pass
 };
 
-// A fresh 800 × 600 context, current, with the render state: what every
+// A fresh context of the picture's design size, current, with the render state: what every
 // frame drawn offscreen starts from. False if no context could be made.
 bool startOffscreenScene();
 
