@@ -1,9 +1,16 @@
-// Spacing frames that no display holds back.
+// When frames are drawn, and spacing those that no display holds back.
 #include "app/frame_limit.h"
 
 #include "scene/pace.h"
 
 #include <algorithm>
+
+bool frameWanted(const DrawingMoment& moment)
+{
+    if (!moment.seen)
+        return false;
+    return !moment.paused || moment.outOfDate || moment.sinceDrawn >= 1.0;
+}
 
 double pauseAfterFrame(FrameLimit& limit, double busy)
 {

@@ -390,13 +390,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, LiteralPathTest, ::testing::ValuesIn(literalPath
 // ---------------------------------------------------------------------------
 // Errors: status, message, and nothing left behind
 
-// A bad command line: status 2, the reason and the usage, before anything is touched.
-TEST_F(RecordTest, BadCommandLineEndsWithStatusTwoAndTheUsage)
+// A bad command line: status 2, the reason and a pointer to --help, two lines
+// in all, before anything is touched.
+TEST_F(RecordTest, BadCommandLineEndsWithStatusTwoAndAPointerToHelp)
 {
     const Result result = record({"--fps", "0", "out.mp4"});
     EXPECT_TRUE(result.ending.exitedWith(2)) << result.errors;
-    EXPECT_EQ(result.errors.rfind("lattice_record: --fps", 0), 0u) << result.errors;
-    EXPECT_NE(result.errors.find("usage: lattice_record"), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors, "lattice_record: --fps takes a whole number of frames a second from 1 to 1000\n"
+                             "Try 'lattice_record --help' for more information.\n");
     EXPECT_TRUE(contentsOf(work).empty());
 }
 
