@@ -28,11 +28,14 @@ bool isRegularFile(const char* path)
 // The audio library spins forever on a directory and blocks forever on a pipe,
 // so anything but a regular file counts as missing. With no audio device the
 // music object is never made: the library would only complain about it, over
-// and over. Either way, and when the file does not open, the demo runs silent.
+// and over; the demo says so once. Either way, and when the file does not
+// open, the demo runs silent.
 void startSoundtrack(std::optional<sf::Music>& music)
 {
-    if (!audioDeviceAvailable())
+    if (!audioDeviceAvailable()) {
+        std::fputs("lattice_spin: no sound device found; running silent\n", stderr);
         return;
+    }
     music.emplace();
     if (!isRegularFile("anthem.ogg"))
         return;
