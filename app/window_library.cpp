@@ -185,7 +185,11 @@ bool audioDeviceAvailable()
         alcCloseDevice(device);
     const bool found = device != nullptr;
 #else
-    const bool found = !sf::PlaybackDevice::getAvailableDevices().empty();
+    // A device listed may still not open: the library brings its device up
+    // for a music object, and says whether the default one opened.
+    const sf::Music bringsTheDeviceUp;
+    const std::optional<std::string> name = sf::PlaybackDevice::getDefaultDevice();
+    const bool found = name && sf::PlaybackDevice::setDevice(*name);
 #endif
     restoreStandardError(saved);
     return found;
