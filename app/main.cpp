@@ -33,7 +33,9 @@ bool isRegularFile(const char* path)
 void startSoundtrack(std::optional<sf::Music>& music)
 {
     if (!audioDeviceAvailable()) {
+        // said now, where a Windows build holds standard error back until the end
         std::fputs("lattice_spin: no sound device found; running silent\n", stderr);
+        std::fflush(stderr);
         return;
     }
     music.emplace();
