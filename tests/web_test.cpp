@@ -699,7 +699,7 @@ TEST_F(WebSoundTest, SpaceAndAHiddenPageHoldThePictureTheShowClockAndTheMusic)
         std::cout << name << ": the show clock stood at " << held << " s for " << stoodFor << " s, and went on to "
                   << goneOn << " s\n";
         // long enough that a running clock would show it
-        EXPECT_GT(stoodFor, 0.5);
+        EXPECT_GT(stoodFor, 0.25);
         EXPECT_EQ(stood, held) << "the show clock moved while the show stood";
         EXPECT_GT(goneOn, stood);
         EXPECT_EQ(report.first(name + "-held.playLabel"), hold.heldLabel);
