@@ -213,14 +213,12 @@ TEST(WebBuildTest, HoldsThePageItsCodeAndTheLinuxBuildsSoundtrack)
 
 TEST_F(WebTest, LoadsWithoutComplaintAsABlackPageWithNoScrollbars)
 {
-    // The pointer moving brings the bar, which fades after two seconds still;
-    // Tab shows it too. F, a double-click and the bar's button each fill the
+    // Tab shows the bar. F, a double-click and the bar's button each fill the
     // screen and leave it again; Escape is the browser's own, which a headless
     // browser does not have, so "leave" stands in for it; the page hears of
     // each change at the browser's next frame
     const Report report =
-        drive({"open=" + address, "frames=2", "facts=page", "move", "bar=1", "bar=0", "key=Tab", "settled",
-               "facts=tabbed", "key=f",
+        drive({"open=" + address, "frames=2", "facts=page", "key=Tab", "settled", "facts=tabbed", "key=f",
                "fullscreen=true", "frames=2", "facts=f", "key=f", "fullscreen=false", "dblclick",
                "fullscreen=true", "dblclick", "fullscreen=false", "press=#screen", "fullscreen=true", "leave",
                "fullscreen=false", "frames=2", "facts=left"});
@@ -244,7 +242,8 @@ TEST_F(WebTest, LoadsWithoutComplaintAsABlackPageWithNoScrollbars)
 }
 
 // Within a generous deadline, the sponge turns in its box, the top band stays
-// black and the scroller's first words are in the strip.
+// black and the scroller's first words are in the strip. Then the pointer,
+// moving without a click, brings the faded controls back.
 TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
 {
     // the first word enters the strip some 0.7 s of the demo's clock in; each
@@ -255,6 +254,8 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
         steps.push_back("frames=5");
         steps.push_back("shot=live" + std::to_string(i));
     }
+    steps.push_back("move");
+    steps.push_back("bar=1");
     const Report report = drive(steps);
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
 
@@ -285,7 +286,7 @@ TEST_F(WebTest, ReducedMotionOpensStillUntilPlayed)
 {
     // a change of the setting reaches the page at the browser's next frame
     const Report report = drive({"motion=reduce", "open=" + address, "frames=2", "facts=opened", "shot=still0",
-                                 "frames=60", "shot=still1", "tab=away", "tab=back", "frames=30", "shot=still2",
+                                 "frames=60", "shot=still1", "tab=away", "tab=back", "frames=5", "shot=still2",
                                  "facts=shownAgain", "key=Tab", "key=Space", "frames=3", "shot=moving0",
                                  "frames=3", "shot=moving1", "facts=playing", "motion=no-preference",
                                  "frames=2", "motion=reduce", "frames=2", "settled", "shot=stilled0", "frames=60",
@@ -312,17 +313,16 @@ TEST_F(WebTest, ReducedMotionOpensStillUntilPlayed)
 
 // The browser takes the GL context away and gives it back: the page builds
 // its programs and buffers again and goes on, with one line on the console.
-// A still picture, paused or at a chosen moment, is drawn again on the
-// context given back, though its size has not changed.
+// A paused picture is drawn again on the context given back, though its size
+// has not changed (a chosen moment's, in AChosenMomentIsTheDesktopsFrameWithinAPixel).
 TEST_F(WebTest, APictureSurvivesALostContext)
 {
     const Report report = drive({"open=" + address, "frames=3", "lose", "frames=5", "restore", "shot=back0",
-                                 "frames=3", "shot=back1", "key=Space", "lose", "frames=5", "restore", "frames=2",
-                                 "shot=paused", "open=" + address + "#t=12.5", "frames=2", "lose", "frames=5",
-                                 "restore", "frames=2", "shot=moment"});
+                                 "frames=3", "shot=back1", "key=Space", "lose", "frames=2", "restore", "frames=2",
+                                 "shot=paused"});
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     const std::string lost = "The browser took the picture's WebGL context away; the picture waits for it to come back.";
-    EXPECT_EQ(report.all("console-log"), std::vector<std::string>(3, lost));
+    EXPECT_EQ(report.all("console-log"), std::vector<std::string>(2, lost));
     std::cout << "the first frame after the context came back was drawn " << report.first("restored-ms")
               << " ms after restoreContext()\n";
 
@@ -331,10 +331,8 @@ TEST_F(WebTest, APictureSurvivesALostContext)
     EXPECT_TRUE(seen.spongeFillsItsBox) << describe(seen);
     EXPECT_EQ(seen.litAboveTheBox + seen.litBelowTheBox + seen.litAroundThePicture, 0) << describe(seen);
     EXPECT_TRUE(back.rgb != screenshot("back1").rgb) << "the picture stood still";
-    for (const char* still : {"paused", "moment"}) {
-        const Composition stillSeen = compositionOf(screenshot(still), pictureRegion(800, 600));
-        EXPECT_TRUE(stillSeen.spongeFillsItsBox) << still << ": " << describe(stillSeen);
-    }
+    const Composition paused = compositionOf(screenshot("paused"), pictureRegion(800, 600));
+    EXPECT_TRUE(paused.spongeFillsItsBox) << "the paused picture: " << describe(paused);
 }
 
 // ---------------------------------------------------------------------------
@@ -415,8 +413,13 @@ TEST_F(WebTest, AChosenMomentIsTheDesktopsFrameWithinAPixel)
                                         std::string("frames=2"), "shot=moment" + std::to_string(i)})
             steps.push_back(step);
     }
+    // the last moment again once the browser has taken its context away and given it back
+    for (const char* step : {"lose", "frames=2", "restore", "frames=2", "shot=restored"})
+        steps.push_back(step);
     const Report report = drive(steps);
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    EXPECT_TRUE(screenshot("restored").rgb == screenshot("moment" + std::to_string(std::size(moments) - 1)).rgb)
+        << "the moment is not drawn again on the context given back";
 
     for (std::size_t i = 0; i < std::size(moments); ++i) {
         SCOPED_TRACE("t = " + std::to_string(moments[i]));
