@@ -284,12 +284,13 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
 // page is open stills it again.
 TEST_F(WebTest, ReducedMotionOpensStillUntilPlayed)
 {
-    // a change of the setting reaches the page at the browser's next frame
+    // a change of the setting reaches the page at the browser's next frame;
+    // a running show moves visibly in three frames, so ten show a still one
     const Report report = drive({"motion=reduce", "open=" + address, "frames=2", "facts=opened", "shot=still0",
-                                 "frames=60", "shot=still1", "tab=away", "tab=back", "frames=5", "shot=still2",
+                                 "frames=10", "shot=still1", "tab=away", "tab=back", "frames=5", "shot=still2",
                                  "facts=shownAgain", "key=Tab", "key=Space", "frames=3", "shot=moving0",
                                  "frames=3", "shot=moving1", "facts=playing", "motion=no-preference",
-                                 "frames=2", "motion=reduce", "frames=2", "settled", "shot=stilled0", "frames=60",
+                                 "frames=2", "motion=reduce", "frames=2", "settled", "shot=stilled0", "frames=10",
                                  "shot=stilled1", "facts=stilled"});
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     const std::string howToPlay = "Paused for reduced motion: press Space or P, or the Play button, to play";
@@ -656,9 +657,10 @@ TEST_F(WebSoundTest, SpaceAndAHiddenPageHoldThePictureTheShowClockAndTheMusic)
         const std::string name = hold.name;
         for (const std::string& step : {"await=" + name + "-hold", std::string(hold.hold), "facts=" + name + "-held"})
             steps.push_back(step);
-        // the paused frames come at the display's rate, as they would be drawn
+        // the paused frames come at the display's rate, as they would be drawn;
+        // a running show moves visibly in three, so ten show a held one
         if (hold.heldShots)
-            for (const std::string& step : {std::string("settled"), "shot=" + name + "-held0", std::string("frames=60"),
+            for (const std::string& step : {std::string("settled"), "shot=" + name + "-held0", std::string("frames=10"),
                                             "shot=" + name + "-held1"})
                 steps.push_back(step);
         for (const std::string& step : {"await=" + name + "-go", "facts=" + name + "-stood", std::string(hold.goOn)})
