@@ -33,7 +33,7 @@ bool isRegularFile(const char* path)
 void startSoundtrack(std::optional<sf::Music>& music)
 {
     if (!audioDeviceAvailable()) {
-        // said now, where a Windows build holds standard error back until the end
+        // said at once: a Windows build's standard error on a file or a pipe is buffered
         std::fputs("lattice_spin: no sound device found; running silent\n", stderr);
         std::fflush(stderr);
         return;
