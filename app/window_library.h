@@ -44,8 +44,9 @@ sf::WindowHandle nativeHandleOf(const sf::Window& window);
 // The next pending event, or nothing once the queue is drained.
 std::optional<WindowEvent> pollWindowEvent(sf::Window& window);
 
-// True when the audio library can open an output device. Asked before any
-// music object exists, so that with no device the library is never touched.
+// True when the audio library can open an output device. Asked before the
+// demo's music exists, with standard error silenced, so that with no device
+// the library never plays on nothing and says nothing of its search.
 bool audioDeviceAvailable();
 
 // Plays the music from its start, over again at every end.
