@@ -31,7 +31,7 @@ int pictureRow(const PixelBox& picture, int designRow)
 
 PixelBox spongeBoxIn(const PixelBox& picture)
 {
-    // each edge is rounded on its own, so that at 800 × 600 the box lands on (0, 48, 800, 536)
+    // each edge is rounded on its own, so that at the design size the box lands on (0, 48, 800, 536)
     const int bottom = pictureRow(picture, 48);
     const int top = pictureRow(picture, 584);
     return {picture.x, bottom, picture.width, top - bottom};
