@@ -1,5 +1,20 @@
-// The frame loop's guard against spinning where vertical sync is ignored: pure timing, no clock of its own.
+// The frame loop's pace: when a frame is drawn at all, and the guard against spinning where vertical
+// sync is ignored. Pure timing, no clock of its own.
 #pragma once
+
+// What the frame loop knows as a frame could begin.
+struct DrawingMoment {
+    bool seen = true;         // someone can see the window
+    bool paused = false;      // the show stands still
+    bool outOfDate = false;   // what shows is stale: a new size, a new window, the window shown again
+    double sinceDrawn = 0.0;  // seconds since the last frame drawn
+};
+
+// Whether to draw a frame now. Nothing is drawn while no one can see the
+// window; a running show is drawn every frame; a paused show's frame is drawn
+// again only when what shows is out of date, or once a second in case
+// something has drawn over it.
+bool frameWanted(const DrawingMoment& moment);
 
 // What the guard carries from one frame to the next.
 struct FrameLimit {
@@ -10,6 +25,6 @@ struct FrameLimit {
 // the return of its present. Presenting waits for the display's retrace, at
 // least two milliseconds even at 500 Hz, so frames that come back sooner than
 // that, frame after frame, are not held by any display: vertical sync is off,
-// and the frames are spaced to a sixtieth of a second, the demo's own rate,
+// and the frames are spaced to the demo's own rate, a frame a step of the message,
 // instead of burning a core. Otherwise nothing is added.
 double pauseAfterFrame(FrameLimit& limit, double busy);

@@ -28,11 +28,16 @@ bool isRegularFile(const char* path)
 // The audio library spins forever on a directory and blocks forever on a pipe,
 // so anything but a regular file counts as missing. With no audio device the
 // music object is never made: the library would only complain about it, over
-// and over. Either way, and when the file does not open, the demo runs silent.
+// and over; the demo says so once. Either way, and when the file does not
+// open, the demo runs silent.
 void startSoundtrack(std::optional<sf::Music>& music)
 {
-    if (!audioDeviceAvailable())
+    if (!audioDeviceAvailable()) {
+        // said at once: a Windows build's standard error on a file or a pipe is buffered
+        std::fputs("lattice_spin: no sound device found; running silent\n", stderr);
+        std::fflush(stderr);
         return;
+    }
     music.emplace();
     if (!isRegularFile("anthem.ogg"))
         return;
@@ -109,22 +114,12 @@ void handleEvents(sf::Window& window, Host& host, const DemoOptions& options, Sh
     }
 }
 
-// Whether to draw a frame now. Nothing is drawn while no one can see the
-// window; a paused show's frame is drawn again only when what shows is out of
-// date, or once a second in case something has drawn over it.
-bool frameWanted(const Host& host, const Show& show, double now)
-{
-    if (!host.watch.seen)
-        return false;
-    return !isPaused(show.clock) || host.drawAgain || now - host.lastDrawn >= 1.0;
-}
-
 double elapsedSeconds(const sf::Clock& clock)
 {
     return double(clock.getElapsedTime().asMicroseconds()) / 1e6;
 }
 
-void pauseFor(double seconds)
+void sleepFor(double seconds)
 {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -167,11 +162,11 @@ int runDemo(const DemoOptions& options)
         startSoundtrack(music);
 
     // the level-3 sponge, recorded once into display lists, and the show:
-    // the message at the start of its first pass, at 60 steps a second
+    // the message at the start of its first pass, at stepsPerSecond
     SpongeDrawing sponge = demoSponge(levelThreeSponge());
     Show show;
 
-    // the window may have opened at the screen's own size rather than 800 × 600
+    // the window may have opened at the screen's own size rather than the design size
     takeWindowSize(host, *window);
     while (window->isOpen()) {
         handleEvents(*window, host, options, show, music, readClock());
@@ -179,10 +174,10 @@ int runDemo(const DemoOptions& options)
         if (!window->isOpen())
             continue;
         const double frameStart = readClock();
-        if (!frameWanted(host, show, frameStart)) {
+        if (!frameWanted({host.watch.seen, isPaused(show.clock), host.drawAgain, frameStart - host.lastDrawn})) {
             // unseen, the show moves on with the music; paused, it holds
             moveShowOn(show, frameStart);
-            pauseFor(0.05);
+            sleepFor(0.05);
             continue;
         }
         SceneFrame frame = showFrame(show, readClock, int(host.width), int(host.height));
@@ -195,7 +190,7 @@ int runDemo(const DemoOptions& options)
         host.drawAgain = false;
         countFrame(host.rate, readClock());
         // where vertical sync holds nothing back, the loop waits of its own accord
-        pauseFor(pauseAfterFrame(host.limit, readClock() - frameStart));
+        sleepFor(pauseAfterFrame(host.limit, readClock() - frameStart));
     }
 
     // Shutdown runs in reverse order of creation as the scope ends: the show,
@@ -219,8 +214,9 @@ int main(int argc, char* argv[])
         std::printf("lattice_spin %s\n", LATTICE_VERSION);
         return 0;
     }
+    // the reason and where to read more, as GNU tools refuse
     if (!line.error.empty()) {
-        std::fprintf(stderr, "lattice_spin: %s\n\n%s", line.error.c_str(), demoUsage().c_str());
+        std::fprintf(stderr, "lattice_spin: %s\nTry 'lattice_spin --help' for more information.\n", line.error.c_str());
         return 2;
     }
     if (line.options.nothingToSet) {

@@ -168,6 +168,7 @@ DemoCommandLine parseScreensaverCommandLine(const std::vector<std::string>& argu
 
 std::string demoUsage()
 {
+    const std::string size = std::to_string(designWidth) + "x" + std::to_string(designHeight);
     return "usage: lattice_spin [--desktop] [--window[=WIDTHxHEIGHT]] [--mute] [--fps]\n"
            "       lattice_spin --root | --window-id ID [--sound] [--fps]\n"
            "\n"
@@ -176,7 +177,7 @@ std::string demoUsage()
            "\n"
            "  --desktop        fullscreen at the desktop's own size, leaving the\n"
            "                   screen's mode as it is\n"
-           "  --window[=WxH]   a window of its own, 800x600 unless a size is given\n"
+           "  --window[=WxH]   a window of its own, " + size + " unless a size is given\n"
            "  --mute           no soundtrack\n"
            "  --root, -root    as a screensaver, draw into the window that\n"
            "                   XSCREENSAVER_WINDOW names\n"
@@ -188,7 +189,7 @@ std::string demoUsage()
            "  --help           this text\n"
            "  --version        the version\n"
            "\n"
-           "By default it opens fullscreen at 800x600, letterboxed where the screen has\n"
+           "By default it opens fullscreen at " + size + ", letterboxed where the screen has\n"
            "no such mode. Escape ends it; Space or P pauses the picture, the message\n"
            "and the music, and goes on with them; F11 or Alt+Enter switch between\n"
            "fullscreen (the desktop's own mode with --desktop) and a window. While\n"

@@ -2,12 +2,14 @@
 // given as a screensaver) and whether it plays its soundtrack. Read before any window opens.
 #pragma once
 
+#include "scene/picture.h"
+
 #include <string>
 #include <vector>
 
 // Where the picture goes.
 enum class Stage {
-    fullscreen, // a fullscreen 800 × 600 mode, letterboxed where the screen has none
+    fullscreen, // a fullscreen mode of the picture's design size, letterboxed where the screen has none
     desktop,    // fullscreen at the desktop's own size: the screen's mode untouched
     window,     // a window of its own, which can be resized
     hosted,     // a window another program made and named, as screensavers are given
@@ -16,8 +18,8 @@ enum class Stage {
 struct DemoOptions {
     Stage stage = Stage::fullscreen;
     Stage fullscreenKind = Stage::fullscreen; // what F11 and Alt+Enter switch to from a window
-    unsigned width = 800;                     // the window's size, for Stage::window
-    unsigned height = 600;
+    unsigned width = designWidth;             // the window's size, for Stage::window
+    unsigned height = designHeight;
     unsigned long hostWindow = 0; // the window to draw into, for Stage::hosted
     bool sound = true;
     bool showFrameRate = false;   // frames a second in the band above the sponge

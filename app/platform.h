@@ -22,6 +22,12 @@ void openClosedStandardStreams();
 void closeOnStopSignals();
 bool stopSignalled();
 
+// Standard error on the null device, and back where it was with what the
+// first call returned: around a library's probe that would explain in many
+// lines of its own what the demo says in one.
+int silenceStandardError();
+void restoreStandardError(int saved);
+
 // Whether the program runs under a screensaver's name, as Windows starts a .scr.
 bool runsAsScreensaver();
 

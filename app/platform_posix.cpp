@@ -2,9 +2,11 @@
 #include "app/platform.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -39,6 +41,27 @@ void closeOnStopSignals()
 bool stopSignalled()
 {
     return stopSeen != 0;
+}
+
+int silenceStandardError()
+{
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    return saved;
+}
+
+void restoreStandardError(int saved)
+{
+    std::fflush(stderr);
+    if (saved < 0)
+        return;
+    dup2(saved, STDERR_FILENO);
+    close(saved);
 }
 
 bool runsAsScreensaver()

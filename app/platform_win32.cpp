@@ -4,6 +4,11 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 void openClosedStandardStreams() {}
 
 void closeOnStopSignals() {}
@@ -11,6 +16,27 @@ void closeOnStopSignals() {}
 bool stopSignalled()
 {
     return false;
+}
+
+int silenceStandardError()
+{
+    std::fflush(stderr);
+    const int saved = _dup(2);
+    const int null = _open("NUL", _O_WRONLY);
+    if (null >= 0) {
+        _dup2(null, 2);
+        _close(null);
+    }
+    return saved;
+}
+
+void restoreStandardError(int saved)
+{
+    std::fflush(stderr);
+    if (saved < 0)
+        return;
+    _dup2(saved, 2);
+    _close(saved);
 }
 
 bool runsAsScreensaver()

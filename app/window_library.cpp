@@ -5,14 +5,33 @@
 #include <AL/alc.h>
 #endif
 
+#include <ostream>
+#include <sstream>
+
 namespace {
 
 const sf::ContextSettings depthAndStencil{24, 8, 0};
 
+// Opens the window with `open`, then turns vertical sync on. What the window
+// library says meanwhile (no vertical sync here, another mode there) asks
+// nothing of anyone: the demo spaces its frames and letterboxes its picture
+// itself. It is held back, and passed on only if no window opened.
+template <class Open>
+void openWithVerticalSync(sf::Window& window, Open open)
+{
+    std::stringbuf said;
+    std::streambuf* const before = sf::err().rdbuf(&said);
+    open();
+    window.setVerticalSyncEnabled(true);
+    sf::err().rdbuf(before);
+    if (!window.isOpen())
+        sf::err() << said.str() << std::flush;
+}
+
 // A fullscreen window sets the mode it is given; a window has a frame to resize it by.
 void createWindow(sf::Window& window, sf::VideoMode mode, bool fullscreen)
 {
-#if LATTICE_SFML_HAS_EVENT_VARIANTS
+#if LATTICE_SFML_HAS_WINDOW_STATES
     window.create(mode, "Lattice_Spin", sf::Style::Default, fullscreen ? sf::State::Fullscreen : sf::State::Windowed,
                   depthAndStencil);
 #else
@@ -25,7 +44,7 @@ void createWindow(sf::Window& window, sf::VideoMode mode, bool fullscreen)
 void centreOnDesktop(sf::Window& window, unsigned width, unsigned height)
 {
     const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-#if LATTICE_SFML_HAS_EVENT_VARIANTS
+#if LATTICE_SFML_VIDEO_MODE_HAS_SIZE_VECTOR
     const sf::Vector2u size = desktop.size;
 #else
     const sf::Vector2u size(desktop.width, desktop.height);
@@ -35,7 +54,7 @@ void centreOnDesktop(sf::Window& window, unsigned width, unsigned height)
 
 sf::VideoMode videoMode(unsigned width, unsigned height)
 {
-#if LATTICE_SFML_HAS_EVENT_VARIANTS
+#if LATTICE_SFML_VIDEO_MODE_HAS_SIZE_VECTOR
     return sf::VideoMode({width, height}, 32);
 #else
     return sf::VideoMode(width, height, 32);
@@ -51,7 +70,7 @@ void createDesktopWindow(sf::Window& window)
         createWindow(window, sf::VideoMode::getDesktopMode(), true);
         return;
     }
-#if LATTICE_SFML_HAS_EVENT_VARIANTS
+#if LATTICE_SFML_HAS_WINDOW_STATES
     window.create(sf::VideoMode::getDesktopMode(), "Lattice_Spin", sf::Style::None, sf::State::Windowed,
                   depthAndStencil);
 #else
@@ -69,8 +88,8 @@ Opening openWindow(std::optional<sf::Window>& window, const DemoOptions& options
         const Opening watched = watchHostWindow(options.hostWindow, watch, drawInto);
         if (watched != Opening::opened)
             return watched;
-        window.emplace(drawInto, depthAndStencil);
-        window->setVerticalSyncEnabled(true);
+        window.emplace();
+        openWithVerticalSync(*window, [&] { window->create(drawInto, depthAndStencil); });
         return Opening::opened;
     }
     void* display = holdDisplay();
@@ -84,15 +103,16 @@ Opening openWindow(std::optional<sf::Window>& window, const DemoOptions& options
 
 void reopenWindow(sf::Window& window, Stage stage, const DemoOptions& options)
 {
-    if (stage == Stage::desktop)
-        createDesktopWindow(window);
-    else if (stage == Stage::window) {
-        createWindow(window, videoMode(options.width, options.height), false);
+    openWithVerticalSync(window, [&] {
+        if (stage == Stage::desktop)
+            createDesktopWindow(window);
+        else if (stage == Stage::window)
+            createWindow(window, videoMode(options.width, options.height), false);
+        else
+            createWindow(window, videoMode(designWidth, designHeight), true);
+    });
+    if (stage == Stage::window)
         centreOnDesktop(window, options.width, options.height);
-    }
-    else
-        createWindow(window, videoMode(800, 600), true);
-    window.setVerticalSyncEnabled(true);
     // nothing but the picture in fullscreen
     window.setMouseCursorVisible(stage == Stage::window);
     showProgramIcon(nativeHandleOf(window));
@@ -100,7 +120,7 @@ void reopenWindow(sf::Window& window, Stage stage, const DemoOptions& options)
 
 sf::WindowHandle nativeHandleOf(const sf::Window& window)
 {
-#if LATTICE_SFML_HAS_EVENT_VARIANTS
+#if LATTICE_SFML_NAMES_NATIVE_HANDLE
     return window.getNativeHandle();
 #else
     return window.getSystemHandle();
@@ -157,18 +177,27 @@ std::optional<WindowEvent> pollWindowEvent(sf::Window& window)
 
 bool audioDeviceAvailable()
 {
+    // the libraries tell of every driver they tried; the demo says it once, in its own words
+    const int saved = silenceStandardError();
 #if LATTICE_SFML_PLAYS_THROUGH_OPENAL
     ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device)
-        return false;
-    alcCloseDevice(device);
+    if (device)
+        alcCloseDevice(device);
+    const bool found = device != nullptr;
+#else
+    // A device listed may still not open: the library brings its device up
+    // for a music object, and says whether the default one opened.
+    const sf::Music bringsTheDeviceUp;
+    const std::optional<std::string> name = sf::PlaybackDevice::getDefaultDevice();
+    const bool found = name && sf::PlaybackDevice::setDevice(*name);
 #endif
-    return true;
+    restoreStandardError(saved);
+    return found;
 }
 
 void playLooping(sf::Music& music)
 {
-#if LATTICE_SFML_HAS_EVENT_VARIANTS
+#if LATTICE_SFML_NAMES_SET_LOOPING
     music.setLooping(true);
 #else
     music.setLoop(true);
@@ -178,7 +207,7 @@ void playLooping(sf::Music& music)
 
 void holdMusic(sf::Music& music, bool held)
 {
-#if LATTICE_SFML_HAS_EVENT_VARIANTS
+#if LATTICE_SFML_SCOPES_SOUND_STATUS
     const sf::SoundSource::Status playing = sf::SoundSource::Status::Playing, paused = sf::SoundSource::Status::Paused;
 #else
     const sf::SoundSource::Status playing = sf::SoundSource::Playing, paused = sf::SoundSource::Paused;

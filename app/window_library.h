@@ -11,10 +11,19 @@
 
 #include <optional>
 
-// SFML 3 hands out each event as an optional variant, passes fullscreen as a
-// window state of its own, names looping setLooping and the window's handle
-// its native handle, and scopes the sound's status in an enum class.
+// What SFML 3 does otherwise than SFML 2, one name a difference.
+// Each event comes as an optional variant.
 #define LATTICE_SFML_HAS_EVENT_VARIANTS (SFML_VERSION_MAJOR >= 3)
+// Fullscreen is a window state of its own beside the style.
+#define LATTICE_SFML_HAS_WINDOW_STATES (SFML_VERSION_MAJOR >= 3)
+// A video mode holds its size as one vector.
+#define LATTICE_SFML_VIDEO_MODE_HAS_SIZE_VECTOR (SFML_VERSION_MAJOR >= 3)
+// The window's system handle is its native handle.
+#define LATTICE_SFML_NAMES_NATIVE_HANDLE (SFML_VERSION_MAJOR >= 3)
+// Looping is setLooping rather than setLoop.
+#define LATTICE_SFML_NAMES_SET_LOOPING (SFML_VERSION_MAJOR >= 3)
+// A sound's status is an enum class.
+#define LATTICE_SFML_SCOPES_SOUND_STATUS (SFML_VERSION_MAJOR >= 3)
 // SFML 2 plays through OpenAL, which floods errors when a stream plays on no device.
 #define LATTICE_SFML_PLAYS_THROUGH_OPENAL (SFML_VERSION_MAJOR < 3)
 
@@ -35,8 +44,9 @@ sf::WindowHandle nativeHandleOf(const sf::Window& window);
 // The next pending event, or nothing once the queue is drained.
 std::optional<WindowEvent> pollWindowEvent(sf::Window& window);
 
-// True when the audio library can open an output device. Asked before any
-// music object exists, so that with no device the library is never touched.
+// True when the audio library can open an output device. Asked before the
+// demo's music exists, with standard error silenced, so that with no device
+// the library never plays on nothing and says nothing of its search.
 bool audioDeviceAvailable();
 
 // Plays the music from its start, over again at every end.

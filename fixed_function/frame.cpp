@@ -59,8 +59,10 @@ void drawFrame(SpongeDrawing& sponge, const SceneFrame& frame)
     drawScroller(frame.text);
 
     // the readout, where asked for, in the band above the sponge
-    cutTo(frame.readoutBox);
-    drawReadout(frame.readout);
+    if (frame.readout.count > 0) {
+        cutTo(frame.readoutBox);
+        drawReadout(frame.readout);
+    }
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
 }

@@ -1,6 +1,8 @@
 // An offscreen OpenGL context on Mesa's software rasteriser, through EGL with no display.
 #include "offscreen/offscreen_context.h"
 
+#include "scene/picture.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>

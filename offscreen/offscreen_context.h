@@ -1,12 +1,14 @@
 // An offscreen OpenGL context on Mesa's software rasteriser: drawing and read-back with no display.
 #pragma once
 
+#include "scene/picture.h"
+
 #include <vector>
 
-// Makes a pbuffer of width × height (800 × 600 unless told) with 24-bit depth
-// and 8-bit stencil current on this thread, under EGL's surfaceless platform,
-// in place of the one made before; false if none could be made.
-bool makeOffscreenContext(int width = 800, int height = 600);
+// Makes a pbuffer of width × height, the picture's design size unless told,
+// with 24-bit depth and 8-bit stencil current on this thread, under EGL's
+// surfaceless platform, in place of the one made before; false if none could be made.
+bool makeOffscreenContext(int width = designWidth, int height = designHeight);
 
 // The colour buffer once drawing has finished: the pbuffer's RGB bytes, tightly
 // packed, bottom row first as OpenGL counts rows. Reuses the vector's storage.

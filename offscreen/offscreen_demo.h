@@ -14,8 +14,9 @@ struct OffscreenDemo {
 };
 
 // A fresh context, current, with the render state: what every frame drawn
-// offscreen starts from; 800 × 600 unless told. False if none could be made.
-bool startOffscreenScene(int width = 800, int height = 600);
+// offscreen starts from; of the picture's design size unless told. False if
+// none could be made.
+bool startOffscreenScene(int width = designWidth, int height = designHeight);
 
 // The same with the level-3 sponge, and the scroller at its start.
 bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind = SpongeKind::culled);

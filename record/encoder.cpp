@@ -1,6 +1,8 @@
 // The ffmpeg child process: its arguments, its start with fork and exec, its input and its end.
 #include "record/encoder.h"
 
+#include "scene/picture.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -47,7 +49,7 @@ void appendVideoEncoding(std::vector<std::string>& args, const EncoderJob& job)
         // black needs few: eight shades show the thinned lines as 32 do, in a
         // quarter less space. Dithering would only speckle the black.
         appendAll(args, {"-vf",
-                         "scale=400:-2:flags=lanczos,split[a][b];[a]palettegen=max_colors=8:stats_mode=full[p];"
+                         "scale=iw/2:-2:flags=lanczos,split[a][b];[a]palettegen=max_colors=8:stats_mode=full[p];"
                          "[b][p]paletteuse=dither=none",
                          "-loop", "0", "-f", "gif"});
         break;
@@ -96,7 +98,9 @@ std::vector<std::string> ffmpegArguments(const EncoderJob& job)
 {
     std::vector<std::string> args;
     appendAll(args, {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-f", "rawvideo", "-pixel_format",
-                     "rgb24", "-video_size", "800x600", "-framerate"});
+                     "rgb24", "-video_size"});
+    args.push_back(std::to_string(designWidth) + "x" + std::to_string(designHeight));
+    args.push_back("-framerate");
     args.push_back(job.inputRate);
     appendAll(args, {"-i", "pipe:0"});
     appendVideoEncoding(args, job);

@@ -22,7 +22,7 @@ struct EncoderJob {
 // and, for an .mp4, the soundtrack's absolute path or empty for none.
 EncoderJob encoderJob(const RecordOptions& options, const std::string& target, const std::string& soundtrack);
 
-// 800 × 600 RGB frames, top row first, arrive on standard input; ffmpeg writes
+// RGB frames of the picture's design size, top row first, arrive on standard input; ffmpeg writes
 // the target and overwrites it, and says nothing unless something goes wrong.
 std::vector<std::string> ffmpegArguments(const EncoderJob& job);
 

@@ -5,7 +5,7 @@
 
 // Draws the demo's frame `frame` as it would be at a steady `fps`: all three
 // clock readings at frame / fps seconds, and the scroller as many steps on as
-// keep it at 60 a second (one at 60), so frame 0 is the demo's first frame.
+// keep it at stepsPerSecond (one a frame at that rate), so frame 0 is the demo's first frame.
 // Frames are drawn in order, every one, from a freshly started demo.
 // Returns once the frame is finished.
 void drawRecordedFrame(OffscreenDemo& demo, long frame, int fps);

@@ -150,8 +150,10 @@ int main(int argc, char* argv[])
         std::printf("lattice_record %s\n", LATTICE_VERSION);
         return 0;
     }
+    // the reason and where to read more, as GNU tools refuse
     if (!line.error.empty()) {
-        std::fprintf(stderr, "lattice_record: %s\n\n%s", line.error.c_str(), usageText().c_str());
+        std::fprintf(stderr, "lattice_record: %s\nTry 'lattice_record --help' for more information.\n",
+                     line.error.c_str());
         return 2;
     }
     catchStopSignals();

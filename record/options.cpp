@@ -161,7 +161,7 @@ std::string usageText()
            "them with ffmpeg (apt-get install ffmpeg). No display is needed.\n"
            "\n"
            "  --seconds S  length kept, default 10\n"
-           "  --fps F      whole frames a second, default 60: the demo's own rate, one\n"
+           "  --fps F      whole frames a second, default " + std::to_string(stepsPerSecond) + ": the demo's own rate, one\n"
            "               step of the scroller a frame\n"
            "  --start S    seconds into the demo where the kept frames begin, default 0;\n"
            "               the frames before it are drawn, so the scroller is in its place\n"

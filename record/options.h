@@ -1,6 +1,8 @@
 // The recorder's command line: what to record and where to, checked before any frame is drawn.
 #pragma once
 
+#include "scene/pace.h"
+
 #include <string>
 
 // The result that the form of OUTPUT picks.
@@ -12,7 +14,7 @@ enum class OutputKind {
 
 struct RecordOptions {
     double seconds = 10.0; // length kept
-    int fps = 60;          // frames a second; the scroller keeps 60 steps a second whatever the rate
+    int fps = stepsPerSecond; // frames a second: the demo's own rate; the scroller keeps its pace whatever the rate
     double start = 0.0;    // seconds into the demo where the kept frames begin
     std::string output;    // taken literally: no shell, no ffmpeg syntax
     OutputKind kind = OutputKind::mp4;

@@ -2,6 +2,7 @@
 #include "record/recording.h"
 
 #include "offscreen/offscreen_context.h"
+#include "scene/picture.h"
 #include "scene/steady_clock.h"
 
 #include <cstring>
@@ -19,10 +20,11 @@ bool isKept(const RecordOptions& options, long frame, long preRoll)
 
 void turnRowsOver(const std::vector<unsigned char>& bottomFirst, std::vector<unsigned char>& topFirst)
 {
-    const std::size_t row = 3 * 800;
+    const std::size_t row = 3 * std::size_t(designWidth);
+    const std::size_t rows = std::size_t(designHeight);
     topFirst.resize(bottomFirst.size());
-    for (std::size_t y = 0; y < 600; ++y)
-        std::memcpy(&topFirst[(599 - y) * row], &bottomFirst[y * row], row);
+    for (std::size_t y = 0; y < rows; ++y)
+        std::memcpy(&topFirst[(rows - 1 - y) * row], &bottomFirst[y * row], row);
 }
 
 RecordingEnd recordFrames(OffscreenDemo& demo, Encoder& encoder, const RecordOptions& options,

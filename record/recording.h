@@ -22,7 +22,7 @@ enum class RecordingEnd {
     encoderGone, // ffmpeg stopped reading
 };
 
-// An 800 × 600 frame as read back, bottom row first as OpenGL counts rows,
+// A frame of the design size as read back, bottom row first as OpenGL counts rows,
 // turned into the top-row-first order that video expects.
 void turnRowsOver(const std::vector<unsigned char>& bottomFirst, std::vector<unsigned char>& topFirst);
 

@@ -16,7 +16,7 @@
 
 // The perspective the sponge and the text are seen through: 90 degrees from
 // the bottom of the picture to its top, the aspect a fixed 1.3333 rather than
-// 800 / 600 (the picture is letterboxed, never stretched), and the near plane
+// the design size's exact 4:3 (the picture is letterboxed, never stretched), and the near plane
 // at 0.001 as a float, widened.
 inline constexpr Perspective perspective{90.0, 1.3333, double(0.001f), 500.0};
 

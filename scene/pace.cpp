@@ -11,18 +11,19 @@ int scrollerSteps(ScrollerPace& pace, double now)
     }
     double interval = now - pace.lastFrame;
     pace.lastFrame = now;
-    const double usual = pace.meanInterval > 0.0 ? pace.meanInterval : 1.0 / 60.0;
+    const double usual = pace.meanInterval > 0.0 ? pace.meanInterval : 1.0 / stepsPerSecond;
     if (interval > 1.0 || interval < 0.0)
         interval = usual;
     // smoothed over some sixteen frames, so the display's rhythm shows through the jitter
     pace.meanInterval = pace.meanInterval > 0.0 ? pace.meanInterval + (interval - pace.meanInterval) / 16.0 : interval;
 
     const double rate = 1.0 / pace.meanInterval;
-    if (rate > 57.0 && rate < 63.0) {
+    // a display within 5 % of the demo's own rate steps with it, frame for frame
+    if (std::abs(rate - stepsPerSecond) < 3.0) {
         pace.owed = 0.0;
         return 1;
     }
-    pace.owed += 60.0 * interval;
+    pace.owed += stepsPerSecond * interval;
     // a hair over, so that 0.05 s at 20 frames a second is three steps and not two
     const int steps = int(pace.owed + 1e-9);
     pace.owed -= steps;
@@ -33,6 +34,6 @@ long stepsAtMoment(double seconds)
 {
     if (!(seconds > 0.0))
         return 1;
-    // a millionth of a frame covers the rounding of frame / 60 written as seconds
-    return 1 + long(std::floor(seconds * 60.0 + 1e-6));
+    // a millionth of a frame covers the rounding of frame / stepsPerSecond written as seconds
+    return 1 + long(std::floor(seconds * stepsPerSecond + 1e-6));
 }

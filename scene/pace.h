@@ -1,6 +1,10 @@
 // The scroller's pace: 60 steps a second of the demo's clock, whatever rate the frames come at.
 #pragma once
 
+// The message's steps a second of the clock: one a frame at 60 Hz, the demo's
+// own rate, at which the recorder records unless told otherwise.
+inline constexpr int stepsPerSecond = 60;
+
 // What the pace carries from one frame to the next.
 struct ScrollerPace {
     double lastFrame = -1.0;   // the clock reading of the last frame; below 0 before the first

@@ -1,4 +1,4 @@
-// Where the 800 × 600 picture lands in a drawing of any size.
+// Where the picture, at its design size, lands in a drawing of any size.
 #include "scene/picture.h"
 
 namespace {
@@ -14,23 +14,24 @@ int scaledToNearest(int value, int numerator, int denominator)
 
 PixelBox pictureRegion(int drawingWidth, int drawingHeight)
 {
-    // Wider than 4:3: the full height, bars left and right. Otherwise the full
-    // width, bars above and below. Rounded, the region still fits: the
-    // drawing's own side is a whole number at least as long as the exact one.
-    const bool wide = 3LL * drawingWidth >= 4LL * drawingHeight;
-    const int width = wide ? scaledToNearest(drawingHeight, 4, 3) : drawingWidth;
-    const int height = wide ? drawingHeight : scaledToNearest(drawingWidth, 3, 4);
+    // Wider than the design size's 4:3: the full height, bars left and right.
+    // Otherwise the full width, bars above and below. Rounded, the region
+    // still fits: the drawing's own side is a whole number at least as long
+    // as the exact one.
+    const bool wide = 1LL * designHeight * drawingWidth >= 1LL * designWidth * drawingHeight;
+    const int width = wide ? scaledToNearest(drawingHeight, designWidth, designHeight) : drawingWidth;
+    const int height = wide ? drawingHeight : scaledToNearest(drawingWidth, designHeight, designWidth);
     return {(drawingWidth - width) / 2, (drawingHeight - height) / 2, width, height};
 }
 
-int pictureRow(const PixelBox& picture, int rowOf600)
+int pictureRow(const PixelBox& picture, int designRow)
 {
-    return picture.y + scaledToNearest(rowOf600, picture.height, 600);
+    return picture.y + scaledToNearest(designRow, picture.height, designHeight);
 }
 
 PixelBox spongeBoxIn(const PixelBox& picture)
 {
-    // each edge is rounded on its own, so that at 800 × 600 the box lands on (0, 48, 800, 536)
+    // each edge is rounded on its own, so that at the design size the box lands on (0, 48, 800, 536)
     const int bottom = pictureRow(picture, 48);
     const int top = pictureRow(picture, 584);
     return {picture.x, bottom, picture.width, top - bottom};

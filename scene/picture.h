@@ -2,6 +2,13 @@
 // drawing of any size. Whole-pixel arithmetic, no GL.
 #pragma once
 
+// The picture's design size: its boxes and its lines are laid out in these
+// pixels. A drawing of this size shows it pixel for pixel, as the fullscreen
+// mode, the offscreen context and the recorder's frames are; any other shows
+// it scaled and letterboxed.
+inline constexpr int designWidth = 800;
+inline constexpr int designHeight = 600;
+
 // A rectangle of drawing pixels, from its bottom-left corner as OpenGL counts them.
 struct PixelBox {
     int x = 0;
@@ -10,14 +17,14 @@ struct PixelBox {
     int height = 0;
 };
 
-// The largest 4:3 region centred in a drawing of the given size: the picture,
-// and the viewport. The rest of the drawing is the black bars. A drawing of
-// exactly 4:3 is the picture itself.
+// The largest region of the design size's shape (4:3) centred in a drawing of
+// the given size: the picture, and the viewport. The rest of the drawing is
+// the black bars. A drawing of exactly that shape is the picture itself.
 PixelBox pictureRegion(int drawingWidth, int drawingHeight);
 
-// Where a row of the 800 × 600 picture lands in a picture of this height:
+// Where a row of the picture at its design size lands in a picture of this height:
 // rows counted from the bottom, rounded to the nearest, halves upwards.
-int pictureRow(const PixelBox& picture, int rowOf600);
+int pictureRow(const PixelBox& picture, int designRow);
 
 // The sponge's box: all columns of rows 48 to 583 of the 600, scaled into the
 // picture; (0, 48, 800, 536) when the picture is 800 × 600. The 16 rows above

@@ -29,11 +29,11 @@ Readout placeReadout(const FrameRate& rate, int cubesDrawn)
     else
         std::snprintf(text, sizeof text, "%d FPS %d CUBES", rate.perSecond, cubesDrawn);
 
-    // The picture's own 800 × 600 units, whatever its size in the drawing:
-    // the viewport is the picture. Cells 8 wide and 10 high, 12 apart, their
-    // centres on pixel centres at 800 × 600 so that a line is one pixel wide;
-    // the band is rows 584 to 599, and a cell spans 587.5 to 597.5.
-    const Matrix picture = orthographicMatrix(0.0, 800.0, 0.0, 600.0, -1.0, 1.0);
+    // The picture's design-size units, whatever its size in the drawing: the
+    // viewport is the picture. Cells 8 wide and 10 high, 12 apart, their
+    // centres on pixel centres at the design size so that a line is one pixel
+    // wide; the band is rows 584 to 599, and a cell spans 587.5 to 597.5.
+    const Matrix picture = orthographicMatrix(0.0, designWidth, 0.0, designHeight, -1.0, 1.0);
     Readout readout;
     for (int k = 0; text[k] != '\0' && readout.count < int(readout.characters.size()); ++k) {
         const Glyph* glyph = glyphFor(shownCode(text[k]));

@@ -34,6 +34,6 @@ struct Readout {
 
 // "60 FPS 992 CUBES": the rate (a dash before the first second is counted)
 // and the cubes the sponge drew, at the top left of the band above the
-// sponge's box, in cells of 8 × 10 of the picture's 800 × 600, so that the
+// sponge's box, in cells of 8 × 10 of the picture's design size, so that the
 // line scales with the picture and hides nothing of it.
 Readout placeReadout(const FrameRate& rate, int cubesDrawn);

@@ -66,11 +66,11 @@ void fitToDrawing(SceneFrame& frame, int width, int height);
 SceneFrame nextFrame(Scroller& scroller, long steps, const ReadClock& readClock, int width, int height);
 
 // The frame shown at clock reading `seconds` when the message keeps exactly
-// 60 steps a second: a moment frozen on the page, as the recorder draws it.
+// stepsPerSecond: a moment frozen on the page, as the recorder draws it.
 SceneFrame frameAtMoment(double seconds, int width, int height);
 
 // The live show: the sponge and the message on the show's clock, which stops
-// while the show is paused, and the message at 60 steps a second of it,
+// while the show is paused, and the message at stepsPerSecond of it,
 // whatever rate the frames come at.
 struct Show {
     Scroller scroller = makeScroller(scrollerMessage); // at the start of its first pass

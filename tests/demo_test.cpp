@@ -126,6 +126,46 @@ TEST_F(DemoTest, WithNoDisplayItEndsAtOnceWithStatusZero)
 }
 
 // ---------------------------------------------------------------------------
+// The command line, answered before any window opens
+
+// --help and --version on standard output; a refusal as GNU tools word one,
+// the reason and a pointer to --help, two lines on standard error and status 2.
+TEST(CommandLine, AnswersHelpAndVersionAndRefusesInTwoLines)
+{
+    const struct {
+        std::vector<std::string> words;
+        int status;
+        const char* output;  // what standard output starts with
+        const char* errors;  // all of standard error
+    } cases[] = {
+        {{"--help"}, 0, "usage: lattice_spin ", ""},
+        {{"--version"}, 0, "lattice_spin ", ""},
+        {{"--no-such-option"}, 2, "",
+         "lattice_spin: unknown option '--no-such-option'\nTry 'lattice_spin --help' for more information.\n"},
+        {{"--mute", "--window=0x0"}, 2, "",
+         "lattice_spin: --window= takes a size such as 1024x768, each side from 1 to 16384: '--window=0x0'\n"
+         "Try 'lattice_spin --help' for more information.\n"},
+    };
+    const std::string folder = makeScratchFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        Launch launch;
+        launch.words = {demoBinary()};
+        launch.words.insert(launch.words.end(), c.words.begin(), c.words.end());
+        launch.output = folder + "/stdout.txt";
+        launch.errors = folder + "/stderr.txt";
+        // no display: whatever it answers, it answers without one
+        launch.environment = {{"DISPLAY", std::nullopt}};
+        const std::optional<Ending> ending = runToEnd(launch, patience);
+        ASSERT_TRUE(ending.has_value()) << "still running";
+        EXPECT_TRUE(ending->exitedWith(c.status)) << "status " << ending->status << ", signal " << ending->signal;
+        EXPECT_EQ(readFile(launch.output).rfind(c.output, 0), 0u) << readFile(launch.output);
+        EXPECT_EQ(readFile(launch.errors), c.errors);
+    }
+    removeFolder(folder);
+}
+
+// ---------------------------------------------------------------------------
 // Signals and standard streams
 
 // Ctrl+C and the terminal closing end the demo as a close request does (as

@@ -1,9 +1,39 @@
-// The guard against spinning, against simulated presents: with vertical sync held and ignored.
+// The frame loop's pace: when it draws at all, and the guard against spinning against simulated
+// presents, with vertical sync held and ignored.
 #include "app/frame_limit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// When a frame is drawn
+
+TEST(FrameWantedTest, DrawsWhatSomeoneCanSeeAndAPausedFrameOnlyWhenStale)
+{
+    struct Case {
+        const char* name;
+        DrawingMoment moment;
+        bool wanted;
+    };
+    const Case cases[] = {
+        // seen, paused, outOfDate, sinceDrawn
+        {"running, every frame", {true, false, false, 0.001}, true},
+        {"running, out of date", {true, false, true, 0.001}, true},
+        {"unseen, running", {false, false, false, 5.0}, false},
+        {"unseen, resized", {false, false, true, 5.0}, false},
+        {"unseen, paused and stale", {false, true, true, 5.0}, false},
+        {"paused, just drawn", {true, true, false, 0.2}, false},
+        {"paused, a hair under a second", {true, true, false, 0.999}, false},
+        {"paused, a second on", {true, true, false, 1.0}, true},
+        {"paused, resized", {true, true, true, 0.01}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frameWanted(c.moment), c.wanted) << c.name;
+}
+
+// ---------------------------------------------------------------------------
+// The guard against spinning
 
 // A second of frames: each takes `drawing` seconds to draw, then its present
 // returns at the display's next retrace if `refresh` is above 0, at once if

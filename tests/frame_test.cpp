@@ -133,6 +133,12 @@ TEST_F(FrameTest, FirstFrameLeavesTheStateTheTextAndNextFrameRelyOn)
               (std::vector<GLfloat>{black.red, black.green, black.blue, 0.0f}));
     EXPECT_EQ(clearDepth, 1.0f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // with no readout asked for, its pass is left out: the last box cut to is the text's
+    GLint scissorBox[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    const PixelBox text = textBoxIn(picture);
+    EXPECT_EQ(std::vector<GLint>(scissorBox, scissorBox + 4),
+              (std::vector<GLint>{text.x, text.y, text.width, text.height}));
 
     // the projection is gluPerspective's, from the scene's numbers
     glMatrixMode(GL_PROJECTION);

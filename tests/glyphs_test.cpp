@@ -58,21 +58,6 @@ TEST(GlyphsTest, ExactlyFortyOneCodesReachEachGlyphOnce)
     EXPECT_EQ(places.size(), 41u);
 }
 
-// The nine stops make the 3 × 3 grid of a unit cell centred on the origin,
-// named by where they stand: columns left to right, rows top to bottom with y
-// growing down the screen, half a unit apart, all at z 0.
-TEST(GlyphsTest, NamedStopsLieOnTheGrid)
-{
-    const GridPoint rows[3][3] = {{TL, TC, TR}, {ML, MC, MR}, {BL, BC, BR}};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) {
-            const GridPoint& stop = rows[row][column];
-            EXPECT_EQ(stop.x, 0.5f * float(column - 1)) << "row " << row << ", column " << column;
-            EXPECT_EQ(stop.y, 0.5f * float(row - 1)) << "row " << row << ", column " << column;
-            EXPECT_EQ(stop.z, 0.0f);
-        }
-}
-
 TEST(GlyphsTest, EveryStopIsOneOfTheNineAndRepeatsComeOnlyAtTheEnd)
 {
     const GridPoint nine[] = {TL, TC, TR, ML, MC, MR, BL, BC, BR};

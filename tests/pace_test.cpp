@@ -109,37 +109,43 @@ const Display fastDisplays[] = {
 INSTANTIATE_TEST_SUITE_P(Displays, FastDisplayTest, ::testing::ValuesIn(fastDisplays),
                          [](const auto& info) { return info.param.name; });
 
-// Slow frames, as software GL draws them: several steps a frame keep 60 a second.
-TEST(SlowFramesTest, TakeThreeStepsAFrameAtTwentyFramesASecond)
+// Slow frames, as software GL draws them: several steps a frame keep 60 a
+// second, down to a frame a second, uneven frames too. A stall of two seconds
+// counts as one frame: the message goes on from where it was, with no more
+// steps than any other frame takes.
+struct SlowDisplay {
+    Display display;
+    int everyFrame;   // the steps each frame after the first takes; 0 where they vary
+    double tolerance; // steps off 60 a second over the twenty seconds
+};
+
+void PrintTo(const SlowDisplay& slow, std::ostream* out)
 {
-    const Frames seen = run({"Hz20", 20.0});
+    *out << slow.display.name;
+}
+
+struct SlowDisplayTest : ::testing::TestWithParam<SlowDisplay> {};
+
+TEST_P(SlowDisplayTest, TakesSeveralStepsAFrameSixtyASecond)
+{
+    const SlowDisplay& slow = GetParam();
+    const Frames seen = run(slow.display);
     EXPECT_EQ(seen.steps[0], 1);
-    for (std::size_t frame = 1; frame < seen.steps.size(); ++frame)
-        ASSERT_EQ(seen.steps[frame], 3) << "frame " << frame;
+    EXPECT_NEAR(double(total(seen.steps)), 60.0 * seen.seconds, slow.tolerance);
+    for (std::size_t frame = 1; slow.everyFrame > 0 && frame < seen.steps.size(); ++frame)
+        ASSERT_EQ(seen.steps[frame], slow.everyFrame) << "frame " << frame;
 }
 
-TEST(SlowFramesTest, KeepTheirPaceDownToAFrameASecond)
-{
-    for (double hertz : {4.0, 1.25}) {
-        const Frames seen = run({"Slow", hertz});
-        EXPECT_NEAR(double(total(seen.steps)), 60.0 * seen.seconds, 1.0) << hertz << " frames a second";
-    }
-}
+const SlowDisplay slowDisplays[] = {
+    {{"Hz20", 20.0}, 3, 1.0},
+    {{"Hz4", 4.0}, 15, 1.0},
+    {{"OneAndAQuarterHz", 1.25}, 0, 1.0},
+    {{"Hz20Jitter", 20.0, 0.015}, 0, 3.0},
+    {{"Hz20Stall", 20.0, 0.0, 200, 2.0}, 3, 2.0},
+};
 
-TEST(SlowFramesTest, UnevenFramesStillKeepSixtyASecond)
-{
-    const Frames seen = run({"Hz20Jitter", 20.0, 0.015});
-    EXPECT_NEAR(double(total(seen.steps)), 60.0 * seen.seconds, 3.0);
-}
-
-// A stall of two seconds counts as one frame: the message goes on from where it
-// was, with no more steps than any other frame takes.
-TEST(SlowFramesTest, AStallIsNotCaughtUp)
-{
-    const Frames seen = run({"Hz20Stall", 20.0, 0.0, 200, 2.0});
-    EXPECT_EQ(seen.steps[200], 3);
-    EXPECT_NEAR(double(total(seen.steps)), 60.0 * seen.seconds, 2.0);
-}
+INSTANTIATE_TEST_SUITE_P(Displays, SlowDisplayTest, ::testing::ValuesIn(slowDisplays),
+                         [](const auto& info) { return info.param.display.name; });
 
 // The recorder's frames at any rate, and a moment in seconds as a link to it
 // gives it: one step a frame at 60, and 60 steps a second at any rate, whatever

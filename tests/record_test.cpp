@@ -390,13 +390,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, LiteralPathTest, ::testing::ValuesIn(literalPath
 // ---------------------------------------------------------------------------
 // Errors: status, message, and nothing left behind
 
-// A bad command line: status 2, the reason and the usage, before anything is touched.
-TEST_F(RecordTest, BadCommandLineEndsWithStatusTwoAndTheUsage)
+// A bad command line: status 2, the reason and a pointer to --help, two lines
+// in all, before anything is touched.
+TEST_F(RecordTest, BadCommandLineEndsWithStatusTwoAndAPointerToHelp)
 {
     const Result result = record({"--fps", "0", "out.mp4"});
     EXPECT_TRUE(result.ending.exitedWith(2)) << result.errors;
-    EXPECT_EQ(result.errors.rfind("lattice_record: --fps", 0), 0u) << result.errors;
-    EXPECT_NE(result.errors.find("usage: lattice_record"), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors, "lattice_record: --fps takes a whole number of frames a second from 1 to 1000\n"
+                             "Try 'lattice_record --help' for more information.\n");
     EXPECT_TRUE(contentsOf(work).empty());
 }
 
@@ -494,6 +495,9 @@ TEST_F(RecordTest, FramesThatCannotAllMoveLeaveTheUsersFilesAsTheyWere)
 // ---------------------------------------------------------------------------
 // Stopping part way
 
+// A stop signal: the recorder removes the partial output, reaps its encoder
+// and ends as the signal would. A kill gives it no say: its encoder dies
+// with it, orphaned to the test, which reaps it.
 struct Interruption {
     const char* name;
     const char* output;
@@ -505,6 +509,7 @@ const Interruption interruptions[] = {
     {"Mp4OnCtrlC", "long.mp4", SIGINT, true},
     {"PngFramesOnTerminate", "f%06d.png", SIGTERM, true},
     {"GifOnHangUp", "long.gif", SIGHUP, false},
+    {"Mp4OnKill", "long.mp4", SIGKILL, false},
 };
 
 void PrintTo(const Interruption& interruption, std::ostream* out)
@@ -548,6 +553,12 @@ TEST_P(InterruptionTest, RemovesThePartialOutputAndItsEncoder)
 
     ASSERT_TRUE(ending.has_value());
     EXPECT_EQ(ending->signal, interruption.signal) << "exit status " << ending->status;
+    if (interruption.signal == SIGKILL) {
+        const std::optional<Ending> encoderEnding = waitForEnd(encoder.at(0), patience);
+        ASSERT_TRUE(encoderEnding.has_value()) << "ffmpeg outlived the recorder";
+        EXPECT_EQ(encoderEnding->signal, SIGKILL);
+        return;
+    }
     EXPECT_NE(readFile(launch.errors).find("nothing was written"), std::string::npos);
     EXPECT_TRUE(contentsOf(work).empty());
     // the recorder reaped its encoder: none is left running or waiting to be reaped
@@ -556,29 +567,6 @@ TEST_P(InterruptionTest, RemovesThePartialOutputAndItsEncoder)
 
 INSTANTIATE_TEST_SUITE_P(Stops, InterruptionTest, ::testing::ValuesIn(interruptions),
                          [](const ::testing::TestParamInfo<Interruption>& info) { return info.param.name; });
-
-TEST_F(RecordTest, EncoderDiesWhenTheRecorderIsKilled)
-{
-    const Launch launch = recorder({"--seconds", "300", "long.mp4"});
-    const pid_t recording = startChild(launch);
-    std::vector<pid_t> encoder;
-    bool underway = false;
-    waitUntil(
-        [&] {
-            encoder = childrenOf(recording);
-            underway = encoder.size() == 1 && framesReported(readFile(launch.errors)) >= 2;
-            return underway || hasEnded(recording);
-        },
-        recordingDeadline);
-    kill(recording, SIGKILL);
-    waitForEnd(recording, patience);
-    ASSERT_TRUE(underway) << readFile(launch.errors);
-
-    // orphaned, it comes to the test, which reaps it
-    const std::optional<Ending> encoderEnding = waitForEnd(encoder.at(0), patience);
-    ASSERT_TRUE(encoderEnding.has_value()) << "ffmpeg outlived the recorder";
-    EXPECT_EQ(encoderEnding->signal, SIGKILL);
-}
 
 // ---------------------------------------------------------------------------
 // Progress

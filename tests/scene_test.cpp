@@ -100,20 +100,33 @@ SceneFrame runShow(Show& show, double from, double to)
     return frame;
 }
 
+bool sameBox(const PixelBox& a, const PixelBox& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 // Paused for ten seconds, the show gives the frame it paused on, again and
-// again; going on, it takes up from there, and its next frames are those of
-// a show that never paused, ten seconds later on the wall clock.
-TEST(ShowTest, APauseHoldsTheFrameAndTheShowGoesOnFromIt)
+// again, fitted to the drawing as it is now when the window changes size;
+// going on, it takes up from there, and its next frames are those of a show
+// that never paused, ten seconds later on the wall clock.
+TEST(ShowTest, APauseHoldsTheFrameRefittedAndTheShowGoesOnFromIt)
 {
     Show paused, unpaused;
     const SceneFrame last = runShow(paused, 0.0, 3.0);
     runShow(unpaused, 0.0, 3.0);
 
     pauseShow(paused.clock, 3.0);
-    for (double wall = 3.0; wall < 13.0; wall += 0.7) {
-        const SceneFrame held = showFrame(paused, [wall] { return wall; }, 800, 600);
+    const int sizes[][2] = {{800, 600}, {1280, 720}, {640, 480}, {1000, 1000}};
+    int k = 0;
+    for (double wall = 3.0; wall < 13.0; wall += 0.7, ++k) {
+        const auto [width, height] = sizes[k % 4];
+        const SceneFrame held = showFrame(paused, [wall] { return wall; }, width, height);
         ASSERT_EQ(held.angles, last.angles) << "at " << wall << " s";
         ASSERT_TRUE(sameText(held.text, last.text)) << "at " << wall << " s";
+        const SceneFrame fitted = composeFrame(last.angles, makeScroller(""), width, height);
+        ASSERT_TRUE(sameBox(held.picture, fitted.picture) && sameBox(held.spongeBox, fitted.spongeBox) &&
+                    sameBox(held.textBox, fitted.textBox) && sameBox(held.readoutBox, fitted.readoutBox))
+            << "at " << width << " x " << height;
     }
     resumeShow(paused.clock, 13.0);
 
@@ -139,6 +152,22 @@ TEST(ShowTest, MovingOnUnseenKeepsTheMessageOnTheClock)
     // the steps owed are taken whole, so the two may stand a step apart
     EXPECT_NEAR(unseen.scroller.offset, drawn.scroller.offset, 0.1 + 1e-4);
     EXPECT_LT(unseen.scroller.offset, -60.0f) << "the message stood still";
+}
+
+// Paused and unseen, the show holds: moved on for ten seconds of the wall
+// clock it stands where it paused, and going on, its next frame takes one step.
+TEST(ShowTest, APausedShowMovedOnUnseenHolds)
+{
+    Show show;
+    runShow(show, 0.0, 2.0);
+    const float pausedAt = show.scroller.offset;
+    pauseShow(show.clock, 2.0);
+    for (double wall = 2.1; wall <= 12.0 + 1e-9; wall += 0.1)
+        moveShowOn(show, wall);
+    EXPECT_EQ(show.scroller.offset, pausedAt) << "the message moved while paused";
+    resumeShow(show.clock, 12.0);
+    showFrame(show, [] { return 12.0 + 1.0 / 60.0; }, 800, 600);
+    EXPECT_NEAR(show.scroller.offset, pausedAt - 0.1, 1e-4);
 }
 
 // ---------------------------------------------------------------------------

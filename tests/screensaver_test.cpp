@@ -76,13 +76,18 @@ TEST_F(ScreensaverTest, DrawsSilentlyIntoTheWindowItIsGivenAndEndsWhenItGoes)
     std::cout << "ended " << secondsSince(destroyed) << " s after its window went\n";
 }
 
-// How xscreensaver stops its demos.
-TEST_F(ScreensaverTest, EndsOnTerminateSignal)
+// How xscreensaver stops its demos. Asked for sound on a machine with no
+// sound device (no sound server, no sound card), it says so in one line of its
+// own, and nothing of the sound libraries'.
+TEST_F(ScreensaverTest, EndsOnTerminateSignalAndSaysInOneLineThatItHasNoSound)
 {
-    startAsScreensaver();
+    arguments = {"-root", "--sound"};
+    environment = {{"XSCREENSAVER_WINDOW", std::to_string(given)}};
+    start(std::nullopt);
     expectComposed(given, 640, 480);
     kill(demo, SIGTERM);
     expectExitsWithZero();
+    EXPECT_EQ(readFile(folder + "/stderr.txt"), "lattice_spin: no sound device found; running silent\n");
 }
 
 TEST_F(ScreensaverTest, AWindowIdThatNamesNoWindowEndsItWithStatusTwo)

@@ -40,6 +40,9 @@ TEST_F(SoundtrackTest, PlaysAnthemOggFromItsStart)
         EXPECT_LE(std::labs(half.offBy), 2);
     }
     EXPECT_LT(heard.unplayed.score, 0.5);
+    // with a device to play on, the demo has nothing to say (the sound
+    // library may note this test's long buffer)
+    EXPECT_EQ(readFile(folder + "/stderr.txt").find("lattice_spin"), std::string::npos);
 }
 
 TEST_F(SoundtrackTest, StartsAShortSoundtrackOverAgainAndAgain)
@@ -86,9 +89,9 @@ std::pair<float, double> levelsOf(const Samples& heard, std::size_t from, std::s
 
 // Space holds the picture, the message and the music together: two
 // screenshots 2.5 s apart show the same frame and the sink hears nothing.
-// Space again and the picture moves, the music is heard, and the message has
-// moved 60 steps a second of play since, not of the time it stood.
-TEST_F(SoundtrackTest, SpaceHoldsThePictureTheMessageAndTheMusicTogether)
+// P, the other pause key, and the picture moves, the music is heard, and the
+// message has moved 60 steps a second of play since, not of the time it stood.
+TEST_F(SoundtrackTest, SpaceHoldsThePictureTheMessageAndTheMusicTogetherAndPGoesOn)
 {
     fs::copy_file(ANTHEM_OGG, folder + "/anthem.ogg");
     Reference reference;
@@ -119,7 +122,7 @@ TEST_F(SoundtrackTest, SpaceHoldsThePictureTheMessageAndTheMusicTogether)
     const auto [quietPeak, quietLevel] = levelsOf(recordedMono(recording), quietFrom, quietFrom + frames(2.0));
     EXPECT_LT(quietPeak, 1e-3f) << "the music played on while paused";
 
-    tapKey(x, XK_space);
+    tapKey(x, XK_p);
     const double resumedAt = steadySeconds();
     const std::size_t playFrom = recordedFrames(recording);
     ASSERT_TRUE(waitUntil([&] { return grabScreen(x).rgb != held.rgb; }, patience)) << "the picture never moved again";
@@ -201,9 +204,8 @@ TEST_P(BadSoundtrackTest, RunsSilentAndEndsOnEscape)
     ASSERT_NO_FATAL_FAILURE(expectExitsWithZero());
 
     if (!bad.withDevice) {
-        // the library says once that there is no device, and the music never
-        // makes it complain about calls on no device
-        EXPECT_EQ(readFile(folder + "/stderr.txt").find("OpenAL call failed"), std::string::npos);
+        // one line of the demo's own, and nothing of the libraries' many
+        EXPECT_EQ(readFile(folder + "/stderr.txt"), "lattice_spin: no sound device found; running silent\n");
         return;
     }
     const Samples heard = recordedMono(recording);

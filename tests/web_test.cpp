@@ -246,7 +246,8 @@ TEST_F(WebTest, LoadsWithoutComplaintAsABlackPageWithNoScrollbars)
 }
 
 // Within a generous deadline, the sponge turns in its box, the top band stays
-// black and the scroller's first words are in the strip.
+// black and the scroller's first words are in the strip. Then the pointer,
+// moving without a click, brings the faded controls back.
 TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
 {
     // the first word enters the strip some 0.7 s of the demo's clock in; each
@@ -258,6 +259,8 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
         steps.push_back("shot=live" + std::to_string(i));
     }
     steps.push_back("facts=live");
+    steps.push_back("move");
+    steps.push_back("bar=1");
     const Report report = drive(steps);
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     // the page draws only the cubes that can show, as the desktop does: some hundreds of the 8000
@@ -285,21 +288,26 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
 }
 
 // A viewer who asks for less motion gets a still picture and a line saying how
-// to play it, until the play button (reached by Tab, pressed with Space) plays
-// it; asking again while the page is open stills it again.
+// to play it, also after another tab has hidden the page, until the play
+// button (reached by Tab, pressed with Space) plays it; asking again while the
+// page is open stills it again.
 TEST_F(WebTest, ReducedMotionOpensStillUntilPlayed)
 {
-    // a change of the setting reaches the page at the browser's next frame
+    // a change of the setting reaches the page at the browser's next frame;
+    // a running show moves visibly in three frames, so ten show a still one
     const Report report = drive({"motion=reduce", "open=" + address, "frames=2", "facts=opened", "shot=still0",
-                                 "frames=60", "shot=still1", "key=Tab", "key=Space", "frames=3", "shot=moving0",
+                                 "frames=10", "shot=still1", "tab=away", "tab=back", "frames=5", "shot=still2",
+                                 "facts=shownAgain", "key=Tab", "key=Space", "frames=3", "shot=moving0",
                                  "frames=3", "shot=moving1", "facts=playing", "motion=no-preference",
-                                 "frames=2", "motion=reduce", "frames=2", "settled", "shot=stilled0", "frames=60",
+                                 "frames=2", "motion=reduce", "frames=2", "settled", "shot=stilled0", "frames=10",
                                  "shot=stilled1", "facts=stilled"});
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     const std::string howToPlay = "Paused for reduced motion: press Space or P, or the Play button, to play";
     EXPECT_EQ(report.first("opened.note"), howToPlay);
     EXPECT_EQ(report.first("opened.playLabel"), "Play");
     EXPECT_EQ(report.first("opened.barOpacity"), "1");
+    EXPECT_EQ(report.first("shownAgain.playLabel"), "Play");
+    EXPECT_EQ(report.first("shownAgain.note"), howToPlay);
     EXPECT_EQ(report.first("playing.focused"), "play");
     EXPECT_EQ(report.first("playing.playLabel"), "Pause");
     EXPECT_EQ(report.first("stilled.playLabel"), "Play");
@@ -308,20 +316,23 @@ TEST_F(WebTest, ReducedMotionOpensStillUntilPlayed)
     const Image still = screenshot("still0");
     EXPECT_TRUE(compositionOf(still, pictureRegion(800, 600)).spongeFillsItsBox) << "no picture to stand still";
     EXPECT_TRUE(still.rgb == screenshot("still1").rgb) << "the page moved";
+    EXPECT_TRUE(still.rgb == screenshot("still2").rgb) << "the page moved once seen again";
     EXPECT_TRUE(screenshot("moving0").rgb != screenshot("moving1").rgb) << "the play button did not play it";
     EXPECT_TRUE(screenshot("stilled0").rgb == screenshot("stilled1").rgb) << "asking for less motion did not still it";
 }
 
 // The browser takes the GL context away and gives it back: the page builds
 // its programs and buffers again and goes on, with one line on the console.
+// A paused picture is drawn again on the context given back, though its size
+// has not changed (a chosen moment's, in AChosenMomentIsTheDesktopsFrameWithinAPixel).
 TEST_F(WebTest, APictureSurvivesALostContext)
 {
     const Report report = drive({"open=" + address, "frames=3", "lose", "frames=5", "restore", "shot=back0",
-                                 "frames=3", "shot=back1"});
+                                 "frames=3", "shot=back1", "key=Space", "lose", "frames=2", "restore", "frames=2",
+                                 "shot=paused"});
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
-    EXPECT_EQ(report.all("console-log"),
-              std::vector<std::string>{
-                  "The browser took the picture's WebGL context away; the picture waits for it to come back."});
+    const std::string lost = "The browser took the picture's WebGL context away; the picture waits for it to come back.";
+    EXPECT_EQ(report.all("console-log"), std::vector<std::string>(2, lost));
     std::cout << "the first frame after the context came back was drawn " << report.first("restored-ms")
               << " ms after restoreContext()\n";
 
@@ -330,6 +341,8 @@ TEST_F(WebTest, APictureSurvivesALostContext)
     EXPECT_TRUE(seen.spongeFillsItsBox) << describe(seen);
     EXPECT_EQ(seen.litAboveTheBox + seen.litBelowTheBox + seen.litAroundThePicture, 0) << describe(seen);
     EXPECT_TRUE(back.rgb != screenshot("back1").rgb) << "the picture stood still";
+    const Composition paused = compositionOf(screenshot("paused"), pictureRegion(800, 600));
+    EXPECT_TRUE(paused.spongeFillsItsBox) << "the paused picture: " << describe(paused);
 }
 
 // ---------------------------------------------------------------------------
@@ -410,8 +423,13 @@ TEST_F(WebTest, AChosenMomentIsTheDesktopsFrameWithinAPixel)
                                         std::string("frames=2"), "shot=moment" + std::to_string(i)})
             steps.push_back(step);
     }
+    // the last moment again once the browser has taken its context away and given it back
+    for (const char* step : {"lose", "frames=2", "restore", "frames=2", "shot=restored"})
+        steps.push_back(step);
     const Report report = drive(steps);
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    EXPECT_TRUE(screenshot("restored").rgb == screenshot("moment" + std::to_string(std::size(moments) - 1)).rgb)
+        << "the moment is not drawn again on the context given back";
 
     for (std::size_t i = 0; i < std::size(moments); ++i) {
         SCOPED_TRACE("t = " + std::to_string(moments[i]));
@@ -625,74 +643,86 @@ TEST_F(WebSoundTest, TheSoundtrackLoops)
     EXPECT_GE(exactRounds, 1) << "no round came back to the frame";
 }
 
-// Space pauses the picture and the music together, and plays both on again.
-TEST_F(WebSoundTest, SpacePausesThePictureAndTheMusic)
+// Space pauses the picture and the music together, and another tab in front
+// hides the page, which stops them too; Space again, and the page in front
+// again, play both on from where they stood. One page takes both in turn.
+struct Hold {
+    const char* name;
+    const char* hold;      // the step that stops the show
+    const char* goOn;      // the step that plays it on
+    const char* heldLabel; // the play button's while it stands: a hidden page is not paused
+    bool heldShots;        // the held picture is shot twice, sixty frames apart
+};
+
+const Hold holds[] = {
+    {"Space", "key=Space", "key=Space", "Play", true},
+    {"HiddenTab", "tab=away", "tab=back", "Pause", false},
+};
+
+TEST_F(WebSoundTest, SpaceAndAHiddenPageHoldThePictureTheShowClockAndTheMusic)
 {
-    // the paused frames come at the display's rate, as they would be drawn
-    const pid_t driving = startDriving({"open=" + address, "click", "await=pause", "key=Space", "settled",
-                                        "shot=paused0", "frames=60", "shot=paused1", "facts=paused", "await=play",
-                                        "key=Space", "frames=3", "shot=moving0", "frames=3", "shot=moving1",
-                                        "facts=playing", "await=stop"});
+    std::vector<std::string> steps = {"open=" + address, "click"};
+    for (const Hold& hold : holds) {
+        const std::string name = hold.name;
+        for (const std::string& step : {"await=" + name + "-hold", std::string(hold.hold), "facts=" + name + "-held"})
+            steps.push_back(step);
+        // the paused frames come at the display's rate, as they would be drawn;
+        // a running show moves visibly in three, so ten show a held one
+        if (hold.heldShots)
+            for (const std::string& step : {std::string("settled"), "shot=" + name + "-held0", std::string("frames=10"),
+                                            "shot=" + name + "-held1"})
+                steps.push_back(step);
+        for (const std::string& step : {"await=" + name + "-go", "facts=" + name + "-stood", std::string(hold.goOn)})
+            steps.push_back(step);
+        for (const std::string& step : {std::string("frames=3"), "shot=" + name + "-moving0", std::string("frames=3"),
+                                        "shot=" + name + "-moving1", "facts=" + name + "-going"})
+            steps.push_back(step);
+    }
+    steps.push_back("await=stop");
+    const pid_t driving = startDriving(steps);
     ASSERT_TRUE(waitForStep("click")) << readFile(folder + "/driver-errors.txt").substr(0, 3000);
     ASSERT_TRUE(recordFromFirstSound(recording, 0.5, webPatience)) << "nothing was heard after the click";
 
-    const std::size_t pausedAt = recordedFrames(recording);
-    writeFile(folder + "/pause", "");
-    ASSERT_TRUE(waitForStep("key=Space"));
-    const std::optional<Samples> held = heldSecond(pausedAt);
-    ASSERT_TRUE(held) << "the music went on";
-    expectSilence(*held, "paused");
-    ASSERT_TRUE(waitForStep("facts=paused"));
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.name);
+        const std::string name = hold.name;
+        const std::size_t heldAt = recordedFrames(recording);
+        writeFile(folder + "/" + name + "-hold", "");
+        ASSERT_TRUE(waitForStep(hold.hold));
+        const std::optional<Samples> held = heldSecond(heldAt);
+        ASSERT_TRUE(held) << "the music went on";
+        expectSilence(*held, name);
 
-    const std::size_t playedAt = recordedFrames(recording);
-    writeFile(folder + "/play", "");
-    EXPECT_TRUE(heardAfter(recording, playedAt)) << "the music did not come back";
-    ASSERT_TRUE(waitForStep("facts=playing"));
+        const std::size_t goneOnAt = recordedFrames(recording);
+        writeFile(folder + "/" + name + "-go", "");
+        EXPECT_TRUE(heardAfter(recording, goneOnAt)) << "the music did not come back";
+        ASSERT_TRUE(waitForStep("facts=" + name + "-going"));
+    }
     const Report report = stopDriving(driving);
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
 
-    EXPECT_EQ(report.first("paused.playLabel"), "Play");
-    EXPECT_EQ(report.first("playing.playLabel"), "Pause");
-    EXPECT_TRUE(screenshot("paused0").rgb == screenshot("paused1").rgb) << "the paused picture moved";
-    EXPECT_TRUE(screenshot("moving0").rgb != screenshot("moving1").rgb) << "the picture stood still after Space";
-}
-
-// Another tab in front hides the page: the music stops and the show clock
-// with it; in front again, both go on from where they stood.
-TEST_F(WebSoundTest, AHiddenPageIsSilentAndItsShowWaits)
-{
-    const pid_t driving = startDriving({"open=" + address, "click", "await=away", "facts=before", "tab=away",
-                                        "await=back", "tab=back", "frames=3", "shot=back0", "frames=3",
-                                        "shot=back1", "facts=after", "await=stop"});
-    ASSERT_TRUE(waitForStep("click")) << readFile(folder + "/driver-errors.txt").substr(0, 3000);
-    ASSERT_TRUE(recordFromFirstSound(recording, 0.5, webPatience)) << "nothing was heard after the click";
-
-    const std::size_t hiddenAt = recordedFrames(recording);
-    writeFile(folder + "/away", "");
-    ASSERT_TRUE(waitForStep("tab=away"));
-    const std::optional<Samples> held = heldSecond(hiddenAt);
-    ASSERT_TRUE(held) << "the music went on behind another tab";
-    expectSilence(*held, "hidden");
-
-    const std::size_t shownAt = recordedFrames(recording);
-    writeFile(folder + "/back", "");
-    EXPECT_TRUE(heardAfter(recording, shownAt)) << "the music did not come back with the page";
-    ASSERT_TRUE(waitForStep("facts=after"));
-    const Report report = stopDriving(driving);
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
-
-    EXPECT_TRUE(screenshot("back0").rgb != screenshot("back1").rgb) << "the picture stood still";
-    // The show clock stood still for as long as the page was hidden at the
-    // least, read on the page's own clock around it.
-    const double showMoved = std::stod(report.first("after.showSeconds")) -
-                             std::stod(report.first("before.showSeconds"));
-    const double wallMoved =
-        (std::stod(report.first("after.wallMs")) - std::stod(report.first("before.wallMs"))) / 1000.0;
-    const double hidden = std::stod(report.first("hidden-ms")) / 1000.0;
-    std::cout << "the show clock moved " << showMoved << " s in " << wallMoved << " s, hidden for " << hidden
-              << " s of them at the least\n";
-    EXPECT_GT(showMoved, 0.0);
-    EXPECT_LE(showMoved, wallMoved - hidden + 0.05);
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.name);
+        const std::string name = hold.name;
+        // the show clock stood while the music was heard to stop and stay silent, and went on after
+        const double held = std::stod(report.first(name + "-held.showSeconds"));
+        const double stood = std::stod(report.first(name + "-stood.showSeconds"));
+        const double goneOn = std::stod(report.first(name + "-going.showSeconds"));
+        const double stoodFor =
+            (std::stod(report.first(name + "-stood.wallMs")) - std::stod(report.first(name + "-held.wallMs"))) / 1000.0;
+        std::cout << name << ": the show clock stood at " << held << " s for " << stoodFor << " s, and went on to "
+                  << goneOn << " s\n";
+        // long enough that a running clock would show it
+        EXPECT_GT(stoodFor, 0.25);
+        EXPECT_EQ(stood, held) << "the show clock moved while the show stood";
+        EXPECT_GT(goneOn, stood);
+        EXPECT_EQ(report.first(name + "-held.playLabel"), hold.heldLabel);
+        EXPECT_EQ(report.first(name + "-going.playLabel"), "Pause");
+        if (hold.heldShots) {
+            EXPECT_TRUE(screenshot(name + "-held0").rgb == screenshot(name + "-held1").rgb) << "the held picture moved";
+        }
+        EXPECT_TRUE(screenshot(name + "-moving0").rgb != screenshot(name + "-moving1").rgb) << "the picture stood still";
+    }
 }
 
 // Without a soundtrack it can play, the page stays silent, says why in one

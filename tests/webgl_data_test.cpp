@@ -1,4 +1,5 @@
 // What the browser's renderer draws from, checked against the desktop's: its matrices against Mesa's matrix stack, its vertex arrays against the cubes.
+#include "fixed_function/scroller_draw.h"
 #include "offscreen/offscreen_demo.h"
 #include "offscreen_pixels.h"
 #include "web/sponge_mesh.h"
@@ -8,7 +9,9 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,15 +60,53 @@ TEST_F(WebglMatrixTest, CameraIsTheDesktopsAndTheEyeSitsAtItsOrigin)
     }
 }
 
-TEST_F(WebglMatrixTest, CharacterCellIsTheDesktopsHalfTurnThenMove)
+// Every stroke of the text that the desktop draws, as GL's feedback returns
+// it in window coordinates, is where the page's cell matrices put it: the
+// glyph's stop at the line's depth, through the cell's matrix, the
+// perspective and the offscreen drawing's viewport. Characters wholly in view, so no
+// stroke is clipped.
+TEST_F(WebglMatrixTest, EveryStrokeOfTheTextLandsWhereTheCellMatricesPutIt)
 {
-    const float cells[][3] = {{0.0f, 13.0f, 7.0f}, {-19.9f, 12.5f, 7.0f}, {17.3f, 13.49f, 7.0f}};
+    Scroller scroller = makeScroller(scrollerMessage);
+    advanceScroller(scroller, 400);
+    TextLine line = placeCharacters(scroller);
+    TextLine inView = line;
+    inView.count = 0;
+    for (int k = 0; k < line.count; ++k)
+        if (std::abs(line.characters[std::size_t(k)].x) < 10.0f)
+            inView.characters[std::size_t(inView.count++)] = line.characters[std::size_t(k)];
+    ASSERT_GT(inView.count, 5);
+
+    std::vector<GLfloat> feedback(std::size_t(inView.count) * 7 * 7);
+    glFeedbackBuffer(GLsizei(feedback.size()), GL_3D, feedback.data());
+    glRenderMode(GL_FEEDBACK);
     glMatrixMode(GL_MODELVIEW);
-    for (const auto& c : cells) {
-        glLoadIdentity();
-        glRotatef(cellTurnDegrees, cellTurnAxis[0], cellTurnAxis[1], cellTurnAxis[2]);
-        glTranslatef(c[0], c[1], c[2]);
-        expectSameMatrix(currentMatrix(GL_MODELVIEW_MATRIX), cellMatrix({nullptr, c[0], c[1]}, c[2]));
+    glLoadIdentity();
+    drawScroller(inView);
+    ASSERT_EQ(glRenderMode(GL_RENDER), GLint(feedback.size())) << "not seven whole segments a character";
+
+    const Matrix projection = perspectiveMatrix(perspective);
+    std::size_t at = 0;
+    for (int k = 0; k < inView.count; ++k) {
+        const PlacedCharacter& character = inView.characters[std::size_t(k)];
+        const Matrix toClip = projection * cellMatrix(character, inView.depth);
+        for (std::size_t s = 0; s < 7; ++s) {
+            SCOPED_TRACE("character " + std::to_string(k) + ", segment " + std::to_string(s));
+            const GLfloat token = feedback[at++];
+            ASSERT_TRUE(token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN);
+            for (std::size_t end = s; end <= s + 1; ++end) {
+                const GridPoint& stop = (*character.glyph)[end];
+                const float* m = toClip.m;
+                float clip[4];
+                for (int row = 0; row < 4; ++row)
+                    clip[row] = m[row] * stop.x + m[4 + row] * stop.y + m[8 + row] * inView.depth + m[12 + row];
+                const double x = (clip[0] / clip[3] + 1.0) / 2.0 * designWidth;
+                const double y = (clip[1] / clip[3] + 1.0) / 2.0 * designHeight;
+                EXPECT_NEAR(feedback[at], x, 0.01);
+                EXPECT_NEAR(feedback[at + 1], y, 0.01);
+                at += 3;
+            }
+        }
     }
 }
 

@@ -441,17 +441,32 @@ TEST_F(WineScaledScreenTest, AtTheDesktopsSizeItCoversAScaledScreenWithThePictur
     EXPECT_EQ(top, 0);
 }
 
-// The two ways a viewer ends the demo, while the soundtrack plays.
+// The two ways a viewer ends the demo: while the soundtrack plays, and where
+// there is no sound device (no sound server, and no sound card), which the
+// demo says in one line, and OpenAL nothing.
 struct Ending {
     const char* name;
     void (*end)(Display* x, Window window);
+    bool soundDevice;
 };
 
 const Ending kEndings[] = {
-    {"Escape", [](Display* x, Window) { tapKey(x, XK_Escape); }},
+    {"Escape", [](Display* x, Window) { tapKey(x, XK_Escape); }, true},
     // what a window manager sends when the viewer closes the window
-    {"CloseRequest", [](Display* x, Window window) { sendCloseRequest(x, window); }},
+    {"CloseRequestWithNoSoundDevice", [](Display* x, Window window) { sendCloseRequest(x, window); }, false},
 };
+
+// Standard error less what Wine's own ALSA driver says from Wine's side of
+// the process, out of a Windows program's reach, as it looks for a card.
+std::string besidesWinesAlsaDriver(const std::string& errors)
+{
+    std::istringstream lines(errors);
+    std::string line, rest;
+    while (std::getline(lines, line))
+        if (line.rfind("ALSA lib ", 0) != 0)
+            rest += line + "\n";
+    return rest;
+}
 
 void PrintTo(const Ending& ending, std::ostream* out)
 {
@@ -462,11 +477,16 @@ struct WineEndingTest : WineTest, ::testing::WithParamInterface<Ending> {};
 
 TEST_P(WineEndingTest, EndsWithStatusZeroAndTakesItsWindowAlong)
 {
-    const Window window = launchWithSoundtrack();
+    fs::copy_file(kSoundtrack, folder + "/anthem.ogg");
+    const Window window = GetParam().soundDevice ? launchOnServer() : waitForSponge(launchWithAudio(std::nullopt));
     ASSERT_NE(window, Window(None));
     GetParam().end(x, window);
     expectExitsWithZero(30.0);
     EXPECT_FALSE(waitForWindow(x, "Lattice_Spin", 0.5).has_value());
+    if (!GetParam().soundDevice) {
+        EXPECT_EQ(besidesWinesAlsaDriver(readFile(folder + "/stderr.txt")),
+                  "lattice_spin: no sound device found; running silent\r\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, WineEndingTest, ::testing::ValuesIn(kEndings),

@@ -12,11 +12,13 @@
 //   shot=NAME             save the window as FOLDER/NAME.png
 //   click                 click the middle of the window
 //   dblclick              double-click the middle of the window
+//   move                  move the pointer across the window, clicking nothing
 //   press=SELECTOR        click the element, such as #screen
 //   key=KEY               press and release a key, such as f or Space
 //   leave                 leave fullscreen, as the browser does on Escape
 //   fullscreen=BOOLEAN    wait until the page is in fullscreen, or out of it
 //   faded                 wait until the note and the controls have faded out
+//   bar=OPACITY           wait until the controls stand at that opacity, 1 or 0
 //   settled               wait until no fade runs
 //   motion=PREFERENCE     the viewer's prefers-reduced-motion: reduce or no-preference
 //   tab=away|back         another tab in front, hiding the page; the page in front again
@@ -81,7 +83,6 @@ const session = await page.createCDPSession();
 
 const frames = () => page.evaluate(() => window.latticeSpin.frames);
 let otherTab = null;
-let hiddenSince = 0; // Date.now() once the page was hidden
 let lastCopied = "";      // what the clipboard held when last read
 const copied = new Map(); // and what it held at each clipboard= step, by its name
 
@@ -154,6 +155,12 @@ async function run(step) {
       await page.mouse.click(width / 2, height / 2, { count: 2 });
       break;
     }
+    case "move": {
+      const { width, height } = page.viewport();
+      await page.mouse.move(width / 4, height / 4);
+      await page.mouse.move(width / 3, height / 3, { steps: 5 });
+      break;
+    }
     case "press":
       await page.click(value);
       break;
@@ -172,6 +179,10 @@ async function run(step) {
                                    getComputedStyle(document.getElementById(id)).opacity === "0"),
                                  { timeout: patience, polling: 100 });
       break;
+    case "bar":
+      await page.waitForFunction((wanted) => getComputedStyle(document.getElementById("bar")).opacity === wanted,
+                                 { timeout: patience, polling: 50 }, value);
+      break;
     case "settled":
       await page.waitForFunction(() => document.getAnimations().length === 0, { timeout: patience, polling: 50 });
       break;
@@ -179,14 +190,17 @@ async function run(step) {
       await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value }]);
       break;
     case "tab":
-      // how long the page was hidden at the least: from the other tab in front to the page's return
       if (value === "away") {
         otherTab = await browser.newPage();
         await otherTab.bringToFront();
-        await page.waitForFunction(() => document.hidden, { timeout: patience, polling: 50 });
-        hiddenSince = Date.now();
+        // asked from here: a hidden page's own timers run once a second at the most
+        const end = Date.now() + patience;
+        while (!(await page.evaluate(() => document.hidden))) {
+          if (Date.now() > end)
+            throw new Error("the page was never hidden");
+          await new Promise((done) => setTimeout(done, 50));
+        }
       } else {
-        note("hidden-ms", Date.now() - hiddenSince);
         await page.bringToFront();
         await otherTab.close();
         await page.waitForFunction(() => !document.hidden, { timeout: patience, polling: 50 });
