@@ -8,14 +8,14 @@
 namespace {
 
 // Cubes handed to the GL between flushes: a software rasteriser draws the
-// ones sent while the next are being sent, as it does with the single list.
+// ones sent while the next are being sent, or looked for.
 constexpr std::size_t cubesPerFlush = 256;
 
-// The chosen cubes, each at `scale` of its edge.
-void drawChosen(const SpongeDrawing& drawing, double scale)
+// The chosen cubes from `first` on, each at `scale` of its edge.
+void drawChosen(const SpongeDrawing& drawing, std::size_t first, double scale)
 {
     const std::vector<std::uint32_t>& shown = drawing.visibility.shown;
-    for (std::size_t k = 0; k < shown.size(); ++k) {
+    for (std::size_t k = first; k < shown.size(); ++k) {
         drawCubeThrough(drawing.cubes[shown[k]], scale, drawing.unitCube);
         if ((k + 1) % cubesPerFlush == 0)
             glFlush();
@@ -76,9 +76,9 @@ void chooseFrameCubes(SpongeDrawing& drawing, const SceneFrame& frame)
 void drawChosenCubes(SpongeDrawing& drawing)
 {
     startDepthOnlyCores();
-    drawChosen(drawing, coreScale);
+    drawChosen(drawing, 0, coreScale);
     startWrittenOutlines();
-    drawChosen(drawing, 1.0);
+    drawChosen(drawing, 0, 1.0);
 }
 
 void drawSponge(SpongeDrawing& drawing, const SceneFrame& frame)
@@ -87,6 +87,17 @@ void drawSponge(SpongeDrawing& drawing, const SceneFrame& frame)
         glCallList(drawing.spongeList);
         return;
     }
-    chooseFrameCubes(drawing, frame);
-    drawChosenCubes(drawing);
+    // the cores of the cubes found so far go to the GL while the rest are looked for
+    Visibility& visibility = drawing.visibility;
+    const View view = spongeViewOf(frame);
+    startChoosing(visibility, view, frame.spongeBox);
+    startDepthOnlyCores();
+    for (bool more = true; more;) {
+        const std::size_t drawn = visibility.shown.size();
+        more = chooseUpTo(visibility, drawing.cubes, view, drawn + cubesPerFlush);
+        drawChosen(drawing, drawn, coreScale);
+    }
+    drawing.cubesShown = int(visibility.shown.size());
+    startWrittenOutlines();
+    drawChosen(drawing, 0, 1.0);
 }

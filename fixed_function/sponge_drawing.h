@@ -34,6 +34,8 @@ SpongeDrawing wholeSpongeDrawing(GLuint spongeList, int cubeCount);
 // found).
 void drawSponge(SpongeDrawing& drawing, const SceneFrame& frame);
 
-// Its two steps, for the benchmark to time apart: the scene's choice, then the GL's drawing of it.
+// Its two steps one after the other, for the benchmark to time apart: the
+// scene's choice, then the GL's drawing of it. drawSponge has the GL draw the
+// cores of the cubes found so far while it looks for the rest.
 void chooseFrameCubes(SpongeDrawing& drawing, const SceneFrame& frame);
 void drawChosenCubes(SpongeDrawing& drawing);

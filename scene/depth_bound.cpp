@@ -9,8 +9,9 @@ namespace {
 
 constexpr float nothingDrawn = std::numeric_limits<float>::infinity();
 
-// The design picture's width: a drawing's sponge box is split into about as many columns of cells.
-constexpr int cellsAcross = 800;
+// A drawing's sponge box is split into about as many columns of cells as the
+// picture's design size has pixels across.
+constexpr int cellsAcross = designWidth;
 
 // A float below 1 stands within 2^-25 of the depth it was rounded from, and
 // a sum of a few floats near 1 within a few such steps: rounding, a depth is

@@ -146,7 +146,7 @@ View spongeViewOf(const SceneFrame& frame)
     return viewOf(perspectiveMatrix(perspective), cameraMatrix(frame.angles), frame.picture);
 }
 
-void chooseShownCubes(Visibility& visibility, const CubeList& cubes, const View& view, const PixelBox& spongeBox)
+void startChoosing(Visibility& visibility, const View& view, const PixelBox& spongeBox)
 {
     visibility.shown.clear();
     visibility.waiting.clear();
@@ -156,11 +156,22 @@ void chooseShownCubes(Visibility& visibility, const CubeList& cubes, const View&
         return;
     const std::uint32_t all = std::uint32_t(visibility.blocks.blocks.size() - 1);
     wait(visibility, view, visibility.blocks.blocks[all].box, all, false);
-    while (!visibility.waiting.empty()) {
+}
+
+bool chooseUpTo(Visibility& visibility, const CubeList& cubes, const View& view, std::size_t count)
+{
+    while (!visibility.waiting.empty() && visibility.shown.size() < count) {
         const Visibility::Waiting next = nextNearest(visibility);
         if (next.isCube)
             lookAtCube(visibility, cubes, view, next.index);
         else
             lookAtBlock(visibility, cubes, view, next.index);
     }
+    return !visibility.waiting.empty();
+}
+
+void chooseShownCubes(Visibility& visibility, const CubeList& cubes, const View& view, const PixelBox& spongeBox)
+{
+    startChoosing(visibility, view, spongeBox);
+    chooseUpTo(visibility, cubes, view, cubes.size());
 }

@@ -58,3 +58,10 @@ View spongeViewOf(const SceneFrame& frame);
 // drawn as every renderer draws them. Leaving out any other cube changes no
 // pixel; visibility.cpp says why.
 void chooseShownCubes(Visibility& visibility, const CubeList& cubes, const View& view, const PixelBox& spongeBox);
+
+// The same in steps, so that a renderer may draw the cores of the cubes found
+// so far, nearest first, while the rest are looked for: a start, then steps
+// that each look on until `shown` holds `count` cubes; false once every cube
+// has been looked at.
+void startChoosing(Visibility& visibility, const View& view, const PixelBox& spongeBox);
+bool chooseUpTo(Visibility& visibility, const CubeList& cubes, const View& view, std::size_t count);
