@@ -163,7 +163,7 @@ int runDemo(const DemoOptions& options)
 
     // the level-3 sponge, recorded once into display lists, and the show:
     // the message at the start of its first pass, at stepsPerSecond
-    SpongeDrawing sponge = demoSponge(levelThreeSponge());
+    SpongeDrawing sponge = demoSponge(spongeOfLevel(demoLevel));
     Show show;
 
     // the window may have opened at the screen's own size rather than the design size

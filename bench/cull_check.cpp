@@ -20,7 +20,7 @@
 namespace {
 
 struct Check {
-    CubeList cubes = levelThreeSponge();
+    CubeList cubes = spongeOfLevel(demoLevel);
     GLuint spongeList = 0;
     SpongeDrawing culled;
     std::vector<unsigned char> expected, got;

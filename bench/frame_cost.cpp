@@ -27,7 +27,7 @@ constexpr int runs = 5;
 
 // What every way draws from; `reading` is the clock reading of the frame being drawn.
 struct Scene {
-    CubeList cubes = levelThreeSponge();
+    CubeList cubes = spongeOfLevel(demoLevel);
     GLuint spongeList = 0;
     SpongeDrawing culled;
     double reading = 0.0;

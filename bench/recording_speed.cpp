@@ -86,7 +86,7 @@ bool recordOnce(const Kind& kind, const Sponge& sponge, KindFigures& figures)
     OffscreenDemo scene;
     const bool started = startEncoderFor(options, pending, encoder) && startOffscreenDemo(scene);
     if (started && sponge.singleList)
-        scene.sponge = wholeSpongeDrawing(compileSpongeList(levelThreeSponge()), 8000);
+        scene.sponge = wholeSpongeDrawing(compileSpongeList(spongeOfLevel(demoLevel)), 8000);
     bool done = false;
     if (started) {
         const volatile std::sig_atomic_t never = 0;

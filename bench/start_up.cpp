@@ -31,7 +31,7 @@ void timeOneStartUp(StartUpTimes& times)
     const ReadClock readClock = [clockStart] { return millisecondsSince(clockStart) / 1000.0; };
 
     double start = steadySeconds();
-    const CubeList cubes = levelThreeSponge();
+    const CubeList cubes = spongeOfLevel(demoLevel);
     times.buildMs.push_back(millisecondsSince(start));
 
     start = steadySeconds();
@@ -55,7 +55,7 @@ void timeOneCulledStartUp(StartUpTimes& times)
 {
     const double clockStart = steadySeconds();
     const ReadClock readClock = [clockStart] { return millisecondsSince(clockStart) / 1000.0; };
-    const CubeList cubes = levelThreeSponge();
+    const CubeList cubes = spongeOfLevel(demoLevel);
 
     double start = steadySeconds();
     SpongeDrawing sponge = makeSpongeDrawing(cubes);

@@ -11,11 +11,11 @@ bool startOffscreenScene(int width, int height)
     return true;
 }
 
-bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind)
+bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind, int level)
 {
     if (!startOffscreenScene())
         return false;
-    const CubeList cubes = levelThreeSponge();
+    const CubeList cubes = spongeOfLevel(level);
     demo.sponge = kind == SpongeKind::culled ? makeSpongeDrawing(cubes)
                                              : wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
     demo.scroller = makeScroller(scrollerMessage);

@@ -18,5 +18,5 @@ struct OffscreenDemo {
 // none could be made.
 bool startOffscreenScene(int width = designWidth, int height = designHeight);
 
-// The same with the level-3 sponge, and the scroller at its start.
-bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind = SpongeKind::culled);
+// The same with the sponge of a level, the demo's unless told, and the scroller at its start.
+bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind = SpongeKind::culled, int level = demoLevel);

@@ -52,12 +52,10 @@ void subdivideSponge(CubeList& cubes)
     cubes.swap(children);
 }
 
-CubeList levelThreeSponge()
+CubeList spongeOfLevel(int level)
 {
-    CubeList cubes;
-    cubes.push_back({0.0f, 0.0f, 0.0f, 1.0f});
-    subdivideSponge(cubes);
-    subdivideSponge(cubes);
-    subdivideSponge(cubes);
+    CubeList cubes = {{0.0f, 0.0f, 0.0f, 1.0f}};
+    for (int i = 0; i < level; ++i)
+        subdivideSponge(cubes);
     return cubes;
 }

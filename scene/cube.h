@@ -19,6 +19,11 @@ using CubeList = std::vector<Cube>;
 // take the first cube's edge divided by 3.
 void subdivideSponge(CubeList& cubes);
 
-// The demo's sponge: one cube of edge 1 centred on the origin, subdivided
-// three times into 8000 cubes of edge 1/27.
-CubeList levelThreeSponge();
+// The sponge of a level: one cube of edge 1 centred on the origin, subdivided
+// `level` times, into 20^level cubes of edge 1/3^level.
+CubeList spongeOfLevel(int level);
+
+// The levels a viewer may choose, and the demo's own: 8000 cubes of edge 1/27.
+inline constexpr int lowestLevel = 1;
+inline constexpr int highestLevel = 4;
+inline constexpr int demoLevel = 3;

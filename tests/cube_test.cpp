@@ -130,7 +130,7 @@ TEST(SubdivideSponge, ThreePassesGiveTheLevelThreeSponge)
 
 TEST(SubdivideSponge, LevelThreeCentresAreDistinctTwentySeventhsOutsideTheTunnels)
 {
-    const CubeList cubes = levelThreeSponge();
+    const CubeList cubes = spongeOfLevel(3);
     std::set<std::tuple<long, long, long>> centres;
     for (const Cube& cube : cubes) {
         const double m[3] = {cube.x * 27.0, cube.y * 27.0, cube.z * 27.0};
@@ -153,7 +153,7 @@ TEST(SubdivideSponge, LevelThreeCentresAreDistinctTwentySeventhsOutsideTheTunnel
 // i / 20 of level 2.
 TEST(SubdivideSponge, LevelThreeOrderIsChildOfChildOfChild)
 {
-    const CubeList cubes = levelThreeSponge();
+    const CubeList cubes = spongeOfLevel(3);
     CubeList levelTwo{{0.0f, 0.0f, 0.0f, 1.0f}};
     subdivideSponge(levelTwo);
     subdivideSponge(levelTwo);

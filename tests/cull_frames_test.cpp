@@ -45,7 +45,7 @@ struct CulledSponges {
         height = drawingHeight;
         if (!startOffscreenScene(width, height))
             return false;
-        const CubeList cubes = levelThreeSponge();
+        const CubeList cubes = spongeOfLevel(demoLevel);
         reference = wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
         culled = makeSpongeDrawing(cubes);
         return culled.spongeList == 0;
@@ -268,7 +268,7 @@ TEST_F(BoundsTest, ACubesFragmentsStayInsideItsFootprint)
 // may be the one seen end on.
 TEST_F(BoundsTest, ABlocksFragmentsStayInsideItsFootprint)
 {
-    const CubeList sponge = levelThreeSponge();
+    const CubeList sponge = spongeOfLevel(demoLevel);
     const CubeList block(sponge.begin(), sponge.begin() + 20);
     const Blocks blocks = blocksOf(block);
     ASSERT_EQ(blocks.blocks.size(), 1u);

@@ -44,7 +44,7 @@ Box boxAround(double x, double y, double z, double hx, double hy, double hz)
 
 TEST(Blocks, EachLevelGathersTwentyOfTheOneBelowAndBoxesThem)
 {
-    const CubeList cubes = levelThreeSponge();
+    const CubeList cubes = spongeOfLevel(3);
     const Blocks tree = blocksOf(cubes);
     ASSERT_EQ(tree.blocks.size(), 400u + 20u + 1u);
     EXPECT_NEAR(tree.edge, 1.0 / 27.0, 1e-7);
@@ -142,7 +142,7 @@ TEST(Footprint, EdgeSeenEndOnPullsTheBoundTowardsTheEye)
 // random, the eye among the sponge's cubes as the demo places it and beyond.
 TEST(Footprint, ABlocksBoundHoldsEachOfItsCubes)
 {
-    const CubeList cubes = levelThreeSponge();
+    const CubeList cubes = spongeOfLevel(3);
     const Blocks tree = blocksOf(cubes);
     std::mt19937 random(5);
     std::uniform_real_distribution<float> angle(0.0f, 360.0f);

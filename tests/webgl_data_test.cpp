@@ -135,7 +135,7 @@ Vec vec(const V& v)
 }
 
 struct SpongeMeshTest : ::testing::Test {
-    CubeList cubes = levelThreeSponge();
+    CubeList cubes = spongeOfLevel(demoLevel);
     SpongeMesh mesh = spongeMesh(cubes);
 };
 

@@ -114,7 +114,7 @@ EM_BOOL contextLost(int, const void*, void* state)
 EM_BOOL contextRestored(int, const void*, void* state)
 {
     WebDemo& demo = *static_cast<WebDemo*>(state);
-    demo.renderer = makeWebRenderer(levelThreeSponge());
+    demo.renderer = makeWebRenderer(spongeOfLevel(demoLevel));
     demo.contextLost = false;
     demo.stillWidth = demo.stillHeight = 0;
     return EM_TRUE;
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
 
     // The page's state lives as long as the page; the browser calls paintFrame
     // each time it paints.
-    pageDemo = new WebDemo{startedMs, momentArgument(argc, argv), makeWebRenderer(levelThreeSponge()), {}};
+    pageDemo = new WebDemo{startedMs, momentArgument(argc, argv), makeWebRenderer(spongeOfLevel(demoLevel)), {}};
     emscripten_set_webglcontextlost_callback("#picture", pageDemo, false, contextLost);
     emscripten_set_webglcontextrestored_callback("#picture", pageDemo, false, contextRestored);
     emscripten_set_main_loop_arg(paintFrame, pageDemo, 0, false);

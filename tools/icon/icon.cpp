@@ -69,14 +69,6 @@ constexpr double maskableRadius = 0.8; // in the square's own -1 to 1
 // is made in tiles of it.
 constexpr int contextSquare = 600;
 
-CubeList spongeOfLevel(int level)
-{
-    CubeList cubes = {{0.0f, 0.0f, 0.0f, 1.0f}};
-    for (int i = 0; i < level; ++i)
-        subdivideSponge(cubes);
-    return cubes;
-}
-
 // The matrices GL holds, and a point's place in the window: x and y in
 // pixels, z the depth the rasteriser would give it.
 struct View {
