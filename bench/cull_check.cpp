@@ -20,7 +20,7 @@
 namespace {
 
 struct Check {
-    CubeList cubes = spongeOfLevel(demoLevel);
+    CubeList cubes;
     GLuint spongeList = 0;
     SpongeDrawing culled;
     std::vector<unsigned char> expected, got;
@@ -69,13 +69,16 @@ void progress(long done, long total)
 
 int main(int argc, char** argv)
 {
-    // the number of spread views; the demo's 2160 frames always run
+    // the number of spread views, and the sponge's level; the demo's 2160 frames always run
     const long spread = argc > 1 ? std::atol(argv[1]) : 1000;
-    if (spread < 0 || !startOffscreenScene()) {
-        std::fprintf(stderr, "usage: %s [spread views]; needs an offscreen OpenGL context\n", argv[0]);
+    const int level = argc > 2 ? std::atoi(argv[2]) : demoLevel;
+    if (spread < 0 || level < lowestLevel || level > highestLevel || !startOffscreenScene()) {
+        std::fprintf(stderr, "usage: %s [spread views] [level %d to %d]; needs an offscreen OpenGL context\n", argv[0],
+                     lowestLevel, highestLevel);
         return 2;
     }
     Check check;
+    check.cubes = spongeOfLevel(level);
     check.spongeList = compileSpongeList(check.cubes);
     check.culled = makeSpongeDrawing(check.cubes);
     if (check.culled.spongeList) {
@@ -100,9 +103,9 @@ int main(int argc, char** argv)
         progress(demoFrames + k, demoFrames + spread);
     }
     std::fprintf(stderr, "\n");
-    std::printf("%ld views byte for byte the single list's: %ld frames of the demo at 60 a second over 36 s, "
-                "%ld spread over all turns\n",
-                check.views, demoFrames, spread);
+    std::printf("level %d, %zu cubes: %ld views byte for byte the single list's: %ld frames of the demo at 60 a "
+                "second over 36 s, %ld spread over all turns\n",
+                level, check.cubes.size(), check.views, demoFrames, spread);
     std::printf("front-most cubes all drawn at %ld of them: %.0f cubes owning pixels there, %.0f drawn a view, on average\n",
                 check.frontMostChecks, double(check.owningTotal) / double(check.frontMostChecks),
                 double(check.shownTotal) / double(check.views));

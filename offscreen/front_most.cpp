@@ -18,7 +18,7 @@ std::vector<char> frontMostCubes(const SpongeDrawing& drawing, const SceneFrame&
     for (int pass = 0; pass < 2; ++pass) {
         glPolygonMode(GL_FRONT_AND_BACK, pass == 0 ? GL_FILL : GL_LINE);
         for (std::size_t i = 0; i < count; ++i) {
-            glColor3ub(GLubyte((i + 1) & 0xff), GLubyte((i + 1) >> 8), 0);
+            glColor3ub(GLubyte((i + 1) & 0xff), GLubyte(((i + 1) >> 8) & 0xff), GLubyte((i + 1) >> 16));
             drawCubeThrough(drawing.cubes[i], pass == 0 ? coreScale : 1.0, drawing.unitCube);
         }
     }
@@ -30,7 +30,7 @@ std::vector<char> frontMostCubes(const SpongeDrawing& drawing, const SceneFrame&
     readColourBuffer(rgb);
     std::vector<char> owns(count, 0);
     for (std::size_t p = 0; p < rgb.size(); p += 3) {
-        const std::size_t number = rgb[p] | std::size_t(rgb[p + 1]) << 8;
+        const std::size_t number = rgb[p] | std::size_t(rgb[p + 1]) << 8 | std::size_t(rgb[p + 2]) << 16;
         if (number > 0 && number <= count)
             owns[number - 1] = 1;
     }

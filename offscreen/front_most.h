@@ -6,7 +6,7 @@
 #include <vector>
 
 // Per cube, whether it owns at least one pixel of the frame: every cube's
-// core in a colour of its own (its index plus one, in red and green), then
+// core in a colour of its own (its index plus one, in red, green and blue), then
 // every outline likewise, placed as the drawing places them, under the
 // frame's camera and boxes. A pixel's colour names the cube whose fragment the
 // single list would leave there, core or outline. Leaves the colour buffer

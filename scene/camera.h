@@ -6,7 +6,10 @@
 // below 1/6 in size. A point 0.2 from the centre cannot have two coordinates
 // of 1/6 or more (that needs √2/6 ≈ 0.2357), so the eye is always inside the
 // cross and sees every cube from outside, never nearer to one than
-// √2 × (1/6 − 0.2/√2) ≈ 0.0357: far beyond the near plane.
+// √2 × (1/6 − 0.2/√2) ≈ 0.0357: far beyond the near plane. Each further
+// subdivision keeps cubes only inside the ones before, so at every level the
+// sponge's cubes lie inside the first subdivision's twenty, and the eye stays
+// at least as far from all of them.
 #pragma once
 
 #include "scene/matrix.h"

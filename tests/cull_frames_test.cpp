@@ -32,20 +32,20 @@ CameraAngles spreadView(int k)
     return angles;
 }
 
-// The demo's start-up in a drawing of the given size, with the sponge both as
-// the single list and culled.
+// The demo's start-up in a drawing of the given size, with the sponge of the
+// given level both as the single list and culled.
 struct CulledSponges {
     int width = 800, height = 600;
     SpongeDrawing reference, culled;
     std::vector<unsigned char> expected, got;
 
-    bool start(int drawingWidth, int drawingHeight)
+    bool start(int drawingWidth, int drawingHeight, int level = demoLevel)
     {
         width = drawingWidth;
         height = drawingHeight;
         if (!startOffscreenScene(width, height))
             return false;
-        const CubeList cubes = spongeOfLevel(demoLevel);
+        const CubeList cubes = spongeOfLevel(level);
         reference = wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
         culled = makeSpongeDrawing(cubes);
         return culled.spongeList == 0;
@@ -78,7 +78,8 @@ struct CulledSponges {
                 ++owning;
                 ASSERT_TRUE(drawn[i]) << "cube " << i << " owns a pixel but was left out, " << describe(angles);
             }
-        EXPECT_GT(owning, 100) << describe(angles);
+        // many of the cubes drawn own a pixel (at level 3 some two in three): the check has something to hold
+        EXPECT_GT(owning, int(culled.visibility.shown.size() / 4)) << describe(angles);
     }
 };
 
@@ -167,6 +168,22 @@ TEST(CulledFramesAtOtherSizes, AreTheSingleListsPixels)
         ASSERT_TRUE(sponges.start(size.width, size.height));
         for (int k = 1; k <= size.views; ++k)
             sponges.expectExact(spreadView(7 * k), k == 1);
+    }
+}
+
+// Every level a viewer may choose, each at views spread over the turns: as
+// many at the lower levels as the demo's tests have at its own, few at level
+// 4, whose single list of 160,000 cubes takes a second a frame.
+TEST(CulledFramesAtEachLevel, AreTheSingleListsPixels)
+{
+    const struct {
+        int level, views;
+    } levels[] = {{1, 12}, {2, 12}, {4, 2}};
+    for (const auto& at : levels) {
+        CulledSponges sponges;
+        ASSERT_TRUE(sponges.start(800, 600, at.level));
+        for (int k = 1; k <= at.views; ++k)
+            sponges.expectExact(spreadView(11 * k), k == 1);
     }
 }
 
