@@ -35,6 +35,7 @@ constexpr void (*sections[])() = {
     printAllocations,
     printRecordingSpeed,
     printLiveFrameRate,
+    printLevels,
 };
 
 } // namespace

@@ -24,3 +24,6 @@ void printRecordingSpeed();
 
 // The live demo on virtual screens of three sizes, frames a second as Mesa's heads-up display counts them.
 void printLiveFrameRate();
+
+// The sponge at each level: start-up, memory, and the culled frame against the single list.
+void printLevels();

@@ -88,7 +88,7 @@ void printStartUp()
     printColumns();
     printRow("sponge build, three subdivision passes, ms", spreadOf(times.buildMs), 3);
     printRow("single list compile, ms", spreadOf(times.compileMs), 2);
-    printRow("culled drawing made (16000 cube lists), ms", spreadOf(times.culledCompileMs), 2);
+    printRow("culled drawing made (its blocks and the unit cube's list), ms", spreadOf(times.culledCompileMs), 2);
     printRow("scroller made, ms", spreadOf(times.scrollerMs), 4);
     printRow("first frame in the new context, single list, ms", spreadOf(times.firstFrameMs), 2);
     printRow("first frame in the new context, culled, ms", spreadOf(times.culledFirstFrameMs), 2);
