@@ -12,7 +12,8 @@
 //   segment's, taken at the centre's projection onto the line, so a fragment
 //   beyond an end continues the segment's slope: at a segment seen nearly end
 //   on, a few pixels of screen span its whole depth, and that overshoot is
-//   added to the bound.
+//   added to the bound. A wider line stretches each of those fragments into a
+//   column (or a row) of its width rounded, which carries that fragment's depth.
 // - The GL computes in single precision; each clip coordinate is taken as
 //   known only to within clipError, far above the rounding of the few float
 //   products that make it for coordinates of the sponge's size (and above the
@@ -52,6 +53,14 @@ constexpr double vertexSnap = 1.0 / 16.0;
 constexpr double interpolationSlack = 1.0 / (1 << 20);
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// How much further than a line one pixel wide a wider one's fragments reach:
+// the part of a column of its width, rounded, on either side of the centre.
+double widening(const View& view)
+{
+    const double width = std::max(1.0, std::floor(view.lineWidth + 0.5));
+    return std::ceil((width - 1.0) / 2.0);
+}
 
 // The eight corners of a box in clip coordinates, and what the GL can make of them.
 struct Projection {
@@ -302,7 +311,7 @@ Footprint footprintOf(const View& view, const Box& box)
     const Seen seen = project(view, box, p);
     if (seen != Seen::bounded)
         return footprintSeen(seen);
-    Footprint footprint = boundedFootprint(p, lineReach + p.slack);
+    Footprint footprint = boundedFootprint(p, lineReach + p.slack + widening(view));
     double nearest = infinity;
     for (int c = 0; c < 8; ++c)
         nearest = std::min(nearest, p.depth[c] - p.depthSlack);
@@ -321,7 +330,7 @@ Footprint blockFootprintOf(const View& view, const Box& box, double edge)
     const Seen seen = project(view, box, p);
     if (seen != Seen::bounded)
         return footprintSeen(seen);
-    Footprint footprint = boundedFootprint(p, lineReach + p.slack);
+    Footprint footprint = boundedFootprint(p, lineReach + p.slack + widening(view));
     // window depth rises with w, which is least at a corner; a segment's end lies in the box
     double nearest = infinity;
     for (int c = 0; c < 8; ++c)

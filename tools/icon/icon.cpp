@@ -71,22 +71,22 @@ constexpr int contextSquare = 600;
 
 // The matrices GL holds, and a point's place in the window: x and y in
 // pixels, z the depth the rasteriser would give it.
-struct View {
+struct GlView {
     std::array<GLdouble, 16> modelview;
     std::array<GLdouble, 16> projection;
     std::array<GLint, 4> viewport;
 };
 
-View currentView()
+GlView currentView()
 {
-    View view;
+    GlView view;
     glGetDoublev(GL_MODELVIEW_MATRIX, view.modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, view.projection.data());
     glGetIntegerv(GL_VIEWPORT, view.viewport.data());
     return view;
 }
 
-std::array<double, 3> project(const View& view, double x, double y, double z)
+std::array<double, 3> project(const GlView& view, double x, double y, double z)
 {
     std::array<double, 3> window{};
     gluProject(x, y, z, view.modelview.data(), view.projection.data(), view.viewport.data(), &window[0],
@@ -120,7 +120,7 @@ void setIconView(int pixels, IconFit fit, const Tile& tile = {})
     // the outer cube's corners, in the square's own -1 to 1
     std::array<std::array<double, 2>, 8> corners;
     double low[2] = {1e9, 1e9}, high[2] = {-1e9, -1e9};
-    const View view = currentView();
+    const GlView view = currentView();
     for (int corner = 0; corner < 8; ++corner) {
         const auto at = project(view, corner & 1 ? 0.5 : -0.5, corner & 2 ? 0.5 : -0.5, corner & 4 ? 0.5 : -0.5);
         for (int axis = 0; axis < 2; ++axis) {
@@ -156,30 +156,49 @@ std::vector<unsigned char> readSquare(int pixels)
     return rgb;
 }
 
+// The view the GL draws the tile under now, its matrices, its viewport and its lines' width, as the scene sees it.
+View sceneView(float lineWidth)
+{
+    Matrix projection{}, modelview{};
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    View view = viewOf(projection, modelview, {viewport[0], viewport[1], viewport[2], viewport[3]});
+    view.lineWidth = lineWidth;
+    return view;
+}
+
 // The sponge's two passes on a square drawing of `pixels`, RGB, bottom row
 // first, drawn in as many tiles as the context needs: in white when
 // `allWhite`, which tells which samples the sponge covers, otherwise as the
-// demo draws them, black cores then green outlines.
+// demo draws them, black cores then green outlines. Each tile draws only the
+// cubes that can show in it, as the demo does, each from the unit cube's list.
 std::vector<unsigned char> drawSquare(const CubeList& cubes, int pixels, IconFit fit, float lineWidth, bool allWhite)
 {
     Tile tile;
     tile.count = (pixels + contextSquare - 1) / contextSquare;
     const int side = pixels / tile.count;
     std::vector<unsigned char> square(std::size_t(pixels) * pixels * 3);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    Visibility visibility = makeVisibility(cubes, depthBits);
+    const GLuint unitCube = glGenLists(1);
+    glNewList(unitCube, GL_COMPILE);
+    drawUnitCube();
+    glEndList();
     glLineWidth(lineWidth);
     for (tile.row = 0; tile.row < tile.count; ++tile.row)
         for (tile.column = 0; tile.column < tile.count; ++tile.column) {
             setIconView(pixels, fit, tile);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            if (allWhite) {
-                startCores();
-                glColor3f(1.0f, 1.0f, 1.0f);
-                drawCubesInset(cubes);
-                startOutlines();
-                glColor3f(1.0f, 1.0f, 1.0f);
-                drawCubesFull(cubes);
-            } else {
-                drawSpongePasses(cubes);
+            chooseShownCubes(visibility, cubes, sceneView(lineWidth), {0, 0, side, side});
+            for (int pass = 0; pass < 2; ++pass) {
+                pass == 0 ? startCores() : startOutlines();
+                if (allWhite)
+                    glColor3f(1.0f, 1.0f, 1.0f);
+                for (std::uint32_t cube : visibility.shown)
+                    drawCubeThrough(cubes[cube], pass == 0 ? coreScale : 1.0, unitCube);
             }
             const std::vector<unsigned char> drawn = readSquare(side);
             for (int y = 0; y < side; ++y)
@@ -187,6 +206,7 @@ std::vector<unsigned char> drawSquare(const CubeList& cubes, int pixels, IconFit
                             &square[3 * (std::size_t(tile.row * side + y) * pixels + std::size_t(tile.column) * side)]);
         }
     glLineWidth(1.0f);
+    glDeleteLists(unitCube, 1);
     return square;
 }
 
@@ -265,7 +285,7 @@ Point corner(const Cube& cube, int vertex, double scale)
 
 // The edges of every face that GL would keep with back faces culled: those
 // whose corners run counter-clockwise in the window.
-std::vector<Edge> edgesOfFacesTurnedToTheEye(const CubeList& cubes, const View& view)
+std::vector<Edge> edgesOfFacesTurnedToTheEye(const CubeList& cubes, const GlView& view)
 {
     std::map<std::array<long, 6>, Edge> edges;
     for (const Cube& cube : cubes)
@@ -366,7 +386,7 @@ std::string drawSvg(int level)
     for (std::size_t p = 0; p < count; ++p)
         owns[owners[3 * p] | (owners[3 * p + 1] << 8)] = 1;
 
-    const View view = currentView();
+    const GlView view = currentView();
     std::ostringstream cores;
     for (std::size_t i = 0; i < cubes.size(); ++i) {
         if (!owns[i + 1])
