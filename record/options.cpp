@@ -42,6 +42,20 @@ bool readFps(const std::string& text, int& value)
     return true;
 }
 
+// A level from lowestLevel to highestLevel, in plain decimal.
+bool readLevel(const std::string& text, int& value)
+{
+    if (text.empty() || text[0] == '-' || text[0] == '+')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long read = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || read < lowestLevel || read > highestLevel)
+        return false;
+    value = int(read);
+    return true;
+}
+
 // The kind of result the path asks for, or an explanation of why it names none.
 std::string pickKind(const std::string& output, OutputKind& kind)
 {
@@ -132,6 +146,15 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
             }
             continue;
         }
+        if (!optionsEnded && isOption(word, "--level")) {
+            if (!optionValue(argc, argv, index, "--level", value) || !readLevel(value, options.level)) {
+                line.error = "the level must be a whole number from " + std::to_string(lowestLevel) + " to " +
+                             std::to_string(highestLevel) +
+                             (value.empty() ? ", and none was given" : ", not '" + value + "'");
+                return line;
+            }
+            continue;
+        }
         if (!optionsEnded && word.size() > 1 && word[0] == '-') {
             line.error = "unknown option '" + word + "' (an OUTPUT that starts with - goes after --)";
             return line;
@@ -155,7 +178,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
 
 std::string usageText()
 {
-    return "usage: lattice_record [--seconds S] [--fps F] [--start S] [--] OUTPUT\n"
+    return "usage: lattice_record [--seconds S] [--fps F] [--start S] [--level N]\n"
+           "                      [--] OUTPUT\n"
            "\n"
            "Draws Lattice_Spin's frames offscreen, frame-exact at a fixed rate, and encodes\n"
            "them with ffmpeg (apt-get install ffmpeg). No display is needed.\n"
@@ -165,6 +189,10 @@ std::string usageText()
            "               step of the scroller a frame\n"
            "  --start S    seconds into the demo where the kept frames begin, default 0;\n"
            "               the frames before it are drawn, so the scroller is in its place\n"
+           "  --level N    how deep the sponge goes, from " + std::to_string(lowestLevel) + " to " +
+           std::to_string(highestLevel) + ", each level twenty\n"
+           "               times the cubes of the one before; default " + std::to_string(demoLevel) +
+           ", the demo's own\n"
            "  --help       this text\n"
            "  --version    the version\n"
            "\n"
