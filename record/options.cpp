@@ -28,29 +28,15 @@ bool readSeconds(const std::string& text, double lowest, double highest, double&
     return true;
 }
 
-bool readFps(const std::string& text, int& value)
+// A plain decimal whole number with nothing after it, within [lowest, highest].
+bool readWholeNumber(const std::string& text, long lowest, long highest, int& value)
 {
     if (text.empty() || text[0] == '-' || text[0] == '+')
         return false;
     char* end = nullptr;
     errno = 0;
     const long read = std::strtol(text.c_str(), &end, 10);
-    // 1000 a second is far past any display; the bound keeps the frame count sane
-    if (errno != 0 || *end != '\0' || read < 1 || read > 1000)
-        return false;
-    value = int(read);
-    return true;
-}
-
-// A level from lowestLevel to highestLevel, in plain decimal.
-bool readLevel(const std::string& text, int& value)
-{
-    if (text.empty() || text[0] == '-' || text[0] == '+')
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long read = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || read < lowestLevel || read > highestLevel)
+    if (errno != 0 || *end != '\0' || read < lowest || read > highest)
         return false;
     value = int(read);
     return true;
@@ -133,7 +119,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
             continue;
         }
         if (!optionsEnded && isOption(word, "--fps")) {
-            if (!optionValue(argc, argv, index, "--fps", value) || !readFps(value, options.fps)) {
+            // 1000 a second is far past any display; the bound keeps the frame count sane
+            if (!optionValue(argc, argv, index, "--fps", value) || !readWholeNumber(value, 1, 1000, options.fps)) {
                 line.error = "--fps takes a whole number of frames a second from 1 to 1000";
                 return line;
             }
@@ -147,7 +134,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
             continue;
         }
         if (!optionsEnded && isOption(word, "--level")) {
-            if (!optionValue(argc, argv, index, "--level", value) || !readLevel(value, options.level)) {
+            if (!optionValue(argc, argv, index, "--level", value) ||
+                !readWholeNumber(value, lowestLevel, highestLevel, options.level)) {
                 line.error = "the level must be a whole number from " + std::to_string(lowestLevel) + " to " +
                              std::to_string(highestLevel) +
                              (value.empty() ? ", and none was given" : ", not '" + value + "'");
