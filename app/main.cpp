@@ -161,9 +161,9 @@ int runDemo(const DemoOptions& options)
     if (options.sound)
         startSoundtrack(music);
 
-    // the level-3 sponge, recorded once into display lists, and the show:
-    // the message at the start of its first pass, at stepsPerSecond
-    SpongeDrawing sponge = demoSponge(spongeOfLevel(demoLevel));
+    // the sponge of the level asked for, made ready to draw once, and the
+    // show: the message at the start of its first pass, at stepsPerSecond
+    SpongeDrawing sponge = demoSponge(spongeOfLevel(options.level));
     Show show;
 
     // the window may have opened at the screen's own size rather than the design size

@@ -43,6 +43,18 @@ bool readSize(const std::string& text, unsigned& width, unsigned& height)
     return true;
 }
 
+// The sponge's level, lowestLevel to highestLevel, or what is wrong with the text.
+std::string readLevel(const std::string& text, int& level)
+{
+    unsigned long read = 0;
+    if (readNumber(text, lowestLevel, highestLevel, false, read)) {
+        level = int(read);
+        return "";
+    }
+    return "the level must be a whole number from " + std::to_string(lowestLevel) + " to " +
+           std::to_string(highestLevel) + (text.empty() ? ", and none was given" : ", not '" + text + "'");
+}
+
 // What the words of a command line ask for, before they are checked against each other.
 struct Asked {
     bool desktop = false;
@@ -82,6 +94,12 @@ std::string readWord(const std::vector<std::string>& arguments, std::size_t& ind
         if (!readWindowId(screensaverWindow, options.hostWindow))
             return std::string("XSCREENSAVER_WINDOW must be a window id, decimal or 0x hexadecimal: '") +
                    screensaverWindow + "'";
+    } else if (word == "--level" || word == "-level" || word.rfind("--level=", 0) == 0) {
+        // xscreensaver hands on its settings with one dash
+        std::string level = word.size() > 7 ? word.substr(8) : "";
+        if (word.size() <= 7 && index + 1 < arguments.size())
+            level = arguments[++index];
+        return readLevel(level, options.level);
     } else if (word == "--window-id" || word.rfind("--window-id=", 0) == 0) {
         if (asked.windowId)
             return "one window to draw into: --window-id once";
@@ -170,10 +188,11 @@ std::string demoUsage()
 {
     const std::string size = std::to_string(designWidth) + "x" + std::to_string(designHeight);
     return "usage: lattice_spin [--desktop] [--window[=WIDTHxHEIGHT]] [--mute] [--fps]\n"
-           "       lattice_spin --root | --window-id ID [--sound] [--fps]\n"
+           "                    [--level N]\n"
+           "       lattice_spin --root | --window-id ID [--sound] [--fps] [--level N]\n"
            "\n"
-           "Lattice_Spin: a sponge of 8000 cubes turning in green wireframe, seen from\n"
-           "inside, a message waving along the bottom, and a chiptune.\n"
+           "Lattice_Spin: a Menger sponge turning in green wireframe, seen from inside,\n"
+           "a message waving along the bottom, and a chiptune.\n"
            "\n"
            "  --desktop        fullscreen at the desktop's own size, leaving the\n"
            "                   screen's mode as it is\n"
@@ -186,6 +205,12 @@ std::string demoUsage()
            "  --sound          play the soundtrack as a screensaver too\n"
            "  --fps, -fps      show frames a second, and the cubes drawn, above the\n"
            "                   picture\n"
+           "  --level N, -level N\n"
+           "                   how deep the sponge goes, from " + std::to_string(lowestLevel) + " to " +
+           std::to_string(highestLevel) + ", each level\n"
+           "                   twenty times the cubes of the one before; " + std::to_string(demoLevel) +
+           ", the\n"
+           "                   default, has 8000\n"
            "  --help           this text\n"
            "  --version        the version\n"
            "\n"

@@ -1,7 +1,9 @@
 // The demo's command line: how it shows (fullscreen, the desktop's own mode, a window, or a window it is
-// given as a screensaver) and whether it plays its soundtrack. Read before any window opens.
+// given as a screensaver), how deep its sponge goes and whether it plays its soundtrack. Read before any
+// window opens.
 #pragma once
 
+#include "scene/cube.h"
 #include "scene/picture.h"
 
 #include <string>
@@ -21,6 +23,7 @@ struct DemoOptions {
     unsigned width = designWidth;             // the window's size, for Stage::window
     unsigned height = designHeight;
     unsigned long hostWindow = 0; // the window to draw into, for Stage::hosted
+    int level = demoLevel;        // the sponge's, from lowestLevel to highestLevel
     bool sound = true;
     bool showFrameRate = false;   // frames a second in the band above the sponge
     bool endsOnInput = false;     // a screensaver shown full: any key, click or move of the mouse ends it

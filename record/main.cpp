@@ -106,7 +106,7 @@ int record(const RecordOptions& options)
         return fail(error);
     }
     OffscreenDemo scene;
-    if (!startOffscreenDemo(scene)) {
+    if (!startOffscreenDemo(scene, SpongeKind::culled, options.level)) {
         stopEncoder(encoder);
         discardOutput(pending);
         return fail("no offscreen OpenGL context: Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) is needed");

@@ -28,15 +28,15 @@ bool readSeconds(const std::string& text, double lowest, double highest, double&
     return true;
 }
 
-bool readFps(const std::string& text, int& value)
+// A plain decimal whole number with nothing after it, within [lowest, highest].
+bool readWholeNumber(const std::string& text, long lowest, long highest, int& value)
 {
     if (text.empty() || text[0] == '-' || text[0] == '+')
         return false;
     char* end = nullptr;
     errno = 0;
     const long read = std::strtol(text.c_str(), &end, 10);
-    // 1000 a second is far past any display; the bound keeps the frame count sane
-    if (errno != 0 || *end != '\0' || read < 1 || read > 1000)
+    if (errno != 0 || *end != '\0' || read < lowest || read > highest)
         return false;
     value = int(read);
     return true;
@@ -119,7 +119,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
             continue;
         }
         if (!optionsEnded && isOption(word, "--fps")) {
-            if (!optionValue(argc, argv, index, "--fps", value) || !readFps(value, options.fps)) {
+            // 1000 a second is far past any display; the bound keeps the frame count sane
+            if (!optionValue(argc, argv, index, "--fps", value) || !readWholeNumber(value, 1, 1000, options.fps)) {
                 line.error = "--fps takes a whole number of frames a second from 1 to 1000";
                 return line;
             }
@@ -128,6 +129,16 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
         if (!optionsEnded && isOption(word, "--start")) {
             if (!optionValue(argc, argv, index, "--start", value) || !readSeconds(value, 0.0, 3600.0, options.start)) {
                 line.error = "--start takes a number of seconds from 0 to 3600";
+                return line;
+            }
+            continue;
+        }
+        if (!optionsEnded && isOption(word, "--level")) {
+            if (!optionValue(argc, argv, index, "--level", value) ||
+                !readWholeNumber(value, lowestLevel, highestLevel, options.level)) {
+                line.error = "the level must be a whole number from " + std::to_string(lowestLevel) + " to " +
+                             std::to_string(highestLevel) +
+                             (value.empty() ? ", and none was given" : ", not '" + value + "'");
                 return line;
             }
             continue;
@@ -155,7 +166,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
 
 std::string usageText()
 {
-    return "usage: lattice_record [--seconds S] [--fps F] [--start S] [--] OUTPUT\n"
+    return "usage: lattice_record [--seconds S] [--fps F] [--start S] [--level N]\n"
+           "                      [--] OUTPUT\n"
            "\n"
            "Draws Lattice_Spin's frames offscreen, frame-exact at a fixed rate, and encodes\n"
            "them with ffmpeg (apt-get install ffmpeg). No display is needed.\n"
@@ -165,6 +177,10 @@ std::string usageText()
            "               step of the scroller a frame\n"
            "  --start S    seconds into the demo where the kept frames begin, default 0;\n"
            "               the frames before it are drawn, so the scroller is in its place\n"
+           "  --level N    how deep the sponge goes, from " + std::to_string(lowestLevel) + " to " +
+           std::to_string(highestLevel) + ", each level twenty\n"
+           "               times the cubes of the one before; default " + std::to_string(demoLevel) +
+           ", the demo's own\n"
            "  --help       this text\n"
            "  --version    the version\n"
            "\n"

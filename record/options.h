@@ -1,6 +1,7 @@
 // The recorder's command line: what to record and where to, checked before any frame is drawn.
 #pragma once
 
+#include "scene/cube.h"
 #include "scene/pace.h"
 
 #include <string>
@@ -16,6 +17,7 @@ struct RecordOptions {
     double seconds = 10.0; // length kept
     int fps = stepsPerSecond; // frames a second: the demo's own rate; the scroller keeps its pace whatever the rate
     double start = 0.0;    // seconds into the demo where the kept frames begin
+    int level = demoLevel; // the sponge's, from lowestLevel to highestLevel
     std::string output;    // taken literally: no shell, no ffmpeg syntax
     OutputKind kind = OutputKind::mp4;
 };

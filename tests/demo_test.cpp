@@ -145,6 +145,9 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesInTwoLines)
         {{"--mute", "--window=0x0"}, 2, "",
          "lattice_spin: --window= takes a size such as 1024x768, each side from 1 to 16384: '--window=0x0'\n"
          "Try 'lattice_spin --help' for more information.\n"},
+        {{"--level", "7"}, 2, "",
+         "lattice_spin: the level must be a whole number from 1 to 4, not '7'\n"
+         "Try 'lattice_spin --help' for more information.\n"},
     };
     const std::string folder = makeScratchFolder();
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,23 @@ std::vector<std::string> commandLine(bool soundTicked, bool frameRateTicked = fa
     return words;
 }
 
+// The level box's one attribute `name`, or empty if it has none or there is no such box.
+std::string levelBox(const std::string& name)
+{
+    const std::vector<std::string> values = attributeValues("<number id=\"level\"", name);
+    return values.size() == 1 ? values[0] : "";
+}
+
+// The level box's argument with `level` in the place of its %, as words.
+std::vector<std::string> levelWords(int level)
+{
+    std::vector<std::string> words;
+    std::istringstream argument(levelBox("arg"));
+    for (std::string word; argument >> word;)
+        words.push_back(word == "%" ? std::to_string(level) : word);
+    return words;
+}
+
 TEST(HackConfig, NamesTheLauncherOnThePath)
 {
     const std::vector<std::string> names = attributeValues("<screensaver", "name");
@@ -69,6 +87,28 @@ TEST(HackConfig, ShowsTheFrameRateWhenItsBoxIsTicked)
         const DemoCommandLine line = parseDemoCommandLine(commandLine(false, ticked), "0x2a00007");
         ASSERT_EQ(line.error, "");
         EXPECT_EQ(line.options.showFrameRate, ticked);
+        EXPECT_EQ(line.options.stage, Stage::hosted);
+    }
+}
+
+// The settings program offers the levels the demo takes, and leaves the
+// argument out when the box shows its default: the demo's own level must be
+// that default.
+TEST(HackConfig, OffersEveryLevelAndDefaultsToTheDemosOwn)
+{
+    EXPECT_EQ(levelBox("low"), std::to_string(lowestLevel));
+    EXPECT_EQ(levelBox("high"), std::to_string(highestLevel));
+    EXPECT_EQ(levelBox("default"), std::to_string(demoLevel));
+    EXPECT_EQ(parseDemoCommandLine(commandLine(false), "0x2a00007").options.level, demoLevel);
+    for (int level = lowestLevel; level <= highestLevel; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::vector<std::string> words = commandLine(false);
+        const std::vector<std::string> chosen = levelWords(level);
+        ASSERT_FALSE(chosen.empty()) << "no level box with an argument";
+        words.insert(words.end(), chosen.begin(), chosen.end());
+        const DemoCommandLine line = parseDemoCommandLine(words, "0x2a00007");
+        ASSERT_EQ(line.error, "");
+        EXPECT_EQ(line.options.level, level);
         EXPECT_EQ(line.options.stage, Stage::hosted);
     }
 }

@@ -1,4 +1,5 @@
-// The demo's command line as read: the stages, the sound, screensavers' arguments and the mistakes a user may make.
+// The demo's command line as read: the stages, the sound, the level, screensavers' arguments and the mistakes a
+// user may make.
 #include "app/options.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ struct GoodLine {
     unsigned long hostWindow;
     bool sound;
     bool showFrameRate = false;
+    int level = demoLevel;
 };
 
 void PrintTo(const GoodLine& line, std::ostream* out)
@@ -47,6 +49,12 @@ const GoodLine goodLines[] = {
     // the frame rate as people ask for it, and as xscreensaver hands it on
     {"FrameRate", {"--fps"}, nullptr, Stage::fullscreen, Stage::fullscreen, 800, 600, 0, true, true},
     {"ScreensaverFrameRate", {"-root", "-fps"}, "7", Stage::hosted, Stage::fullscreen, 800, 600, 7, false, true},
+    // the sponge's level, typed either way, and as xscreensaver hands it on
+    {"Level", {"--level", "1"}, nullptr, Stage::fullscreen, Stage::fullscreen, 800, 600, 0, true, false, 1},
+    {"LevelJoined", {"--window", "--level=4"}, nullptr, Stage::window, Stage::fullscreen, 800, 600, 0, true, false,
+     4},
+    {"ScreensaverLevel", {"-root", "-level", "2"}, "7", Stage::hosted, Stage::fullscreen, 800, 600, 7, false, false,
+     2},
 };
 
 struct GoodLineTest : ::testing::TestWithParam<GoodLine> {};
@@ -65,6 +73,7 @@ TEST_P(GoodLineTest, ReadsWhatWasTyped)
     EXPECT_EQ(line.options.hostWindow, good.hostWindow);
     EXPECT_EQ(line.options.sound, good.sound);
     EXPECT_EQ(line.options.showFrameRate, good.showFrameRate);
+    EXPECT_EQ(line.options.level, good.level);
     EXPECT_FALSE(line.options.endsOnInput);
     EXPECT_FALSE(line.options.nothingToSet);
 }
@@ -108,6 +117,13 @@ const BadLine badLines[] = {
     {"TwoWindowsToDrawInto", {"--root", "--window-id", "5"}, "6", "one window to draw into"},
     {"TwoWindowIds", {"--window-id", "5", "--window-id=6"}, nullptr, "one window to draw into"},
     {"HostedAndAWindowOfItsOwn", {"--window-id", "5", "--window"}, nullptr, "draw into a window they are given"},
+    {"LevelZero", {"--level", "0"}, nullptr, "the level must be a whole number from 1 to 4, not '0'"},
+    {"LevelPastTheDeepest", {"-root", "-level", "5"}, "7", "the level must be a whole number from 1 to 4, not '5'"},
+    {"LevelFractional", {"--level=2.5"}, nullptr, "from 1 to 4, not '2.5'"},
+    {"LevelSigned", {"--level", "+2"}, nullptr, "from 1 to 4, not '+2'"},
+    {"LevelInWords", {"--level", "deep"}, nullptr, "from 1 to 4, not 'deep'"},
+    {"LevelMissing", {"--mute", "--level"}, nullptr, "from 1 to 4, and none was given"},
+    {"LevelJoinedEmpty", {"--level=", "3"}, nullptr, "from 1 to 4, and none was given"},
 };
 
 struct BadLineTest : ::testing::TestWithParam<BadLine> {};
@@ -160,6 +176,7 @@ TEST_P(ScreensaverLineTest, ReadsWhatWindowsSends)
     EXPECT_EQ(line.options.endsOnInput, good.endsOnInput);
     EXPECT_EQ(line.options.nothingToSet, good.nothingToSet);
     EXPECT_FALSE(line.options.sound) << "a screensaver is silent";
+    EXPECT_EQ(line.options.level, demoLevel) << "Windows has no settings to choose another";
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ScreensaverLineTest, ::testing::ValuesIn(screensaverLines),

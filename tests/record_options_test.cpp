@@ -26,6 +26,7 @@ struct GoodCommandLine {
     const char* output;
     long preRoll;
     long kept;
+    int level = demoLevel;
 };
 
 void PrintTo(const GoodCommandLine& line, std::ostream* out)
@@ -40,6 +41,8 @@ const GoodCommandLine goodCommandLines[] = {
      "d/f%06d.png", 60, 80},
     {"OutputAfterDoubleDash", {"--", "-x.mp4"}, 10.0, 60, 0.0, OutputKind::mp4, "-x.mp4", 0, 600},
     {"OptionsAfterOutput", {"x.gif", "--fps", "50"}, 10.0, 50, 0.0, OutputKind::gif, "x.gif", 0, 500},
+    {"Level", {"--level", "4", "deep.mp4"}, 10.0, 60, 0.0, OutputKind::mp4, "deep.mp4", 0, 600, 4},
+    {"LevelJoined", {"--level=1", "f%06d.png"}, 10.0, 60, 0.0, OutputKind::pngSequence, "f%06d.png", 0, 600, 1},
 };
 
 struct GoodCommandLineTest : ::testing::TestWithParam<GoodCommandLine> {};
@@ -57,6 +60,7 @@ TEST_P(GoodCommandLineTest, ReadsWhatWasTyped)
     EXPECT_EQ(line.options.output, good.output);
     EXPECT_EQ(preRollFrames(line.options), good.preRoll);
     EXPECT_EQ(keptFrames(line.options), good.kept);
+    EXPECT_EQ(line.options.level, good.level);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, GoodCommandLineTest, ::testing::ValuesIn(goodCommandLines),
@@ -93,6 +97,11 @@ const BadCommandLine badCommandLines[] = {
     {"FractionalFps", {"--fps", "29.97", "out.mp4"}, "--fps"},
     {"FpsPastAThousand", {"--fps", "1001", "out.mp4"}, "--fps"},
     {"NegativeStart", {"--start", "-1", "out.mp4"}, "--start"},
+    {"LevelZero", {"--level", "0", "out.mp4"}, "the level must be a whole number from 1 to 4, not '0'"},
+    {"LevelPastTheDeepest", {"--level=5", "out.mp4"}, "the level must be a whole number from 1 to 4, not '5'"},
+    {"LevelFractional", {"--level", "3.5", "out.mp4"}, "from 1 to 4, not '3.5'"},
+    {"LevelNegative", {"--level", "-3", "out.mp4"}, "from 1 to 4, not '-3'"},
+    {"LevelMissing", {"out.mp4", "--level"}, "from 1 to 4, and none was given"},
     {"TooShortForOneFrame", {"--seconds", "0.001", "out.mp4"}, "no frame"},
     {"OptionWithoutItsValue", {"out.mp4", "--fps"}, "--fps"},
     {"UnknownOption", {"--speed", "2", "out.mp4"}, "unknown option '--speed'"},

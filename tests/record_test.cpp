@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -176,9 +177,9 @@ struct RecordTest : ::testing::Test {
 struct DemoFrames {
     OffscreenDemo demo;
 
-    bool start()
+    bool start(SpongeKind kind, int level)
     {
-        return startOffscreenDemo(demo, SpongeKind::singleList);
+        return startOffscreenDemo(demo, kind, level);
     }
 
     Image frame(long k, int fps)
@@ -191,21 +192,54 @@ struct DemoFrames {
 // ---------------------------------------------------------------------------
 // The frames and the sound
 
-TEST_F(RecordTest, PngFramesEqualTheFrameFunctionsOwnPixels)
+// PNG frames of a level, kept from a moment where the scroller shows its
+// first letters: 1 s in, after 61 steps, or later.
+struct FrameRun {
+    const char* name;
+    int level;
+    SpongeKind ownKind; // how the test's own frames draw the sponge
+    int fps;
+    double start;
+    long kept;
+};
+
+void PrintTo(const FrameRun& run, std::ostream* out)
 {
-    // 1.5 s at 30 fps is frame 45: the scroller has taken 91 steps, two a
-    // frame, and shows its first letters; 0.2 s keeps six frames
-    const Result result = record({"--fps", "30", "--start", "1.5", "--seconds", "0.2", "frame-%06d.png"});
+    *out << run.name;
+}
+
+const FrameRun frameRuns[] = {
+    // six steps a frame, held to the single list, the reference every culled frame is held to
+    {"DemoLevel", demoLevel, SpongeKind::singleList, 10, 1.5, 6},
+    // 160,000 cubes: the single list would take seconds and 150 MB to build,
+    // so the frame function draws them culled, as gl_tests hold it to the
+    // single list; a frame of the deepest level is slow under the sanitizers,
+    // and one kept after one drawn is enough
+    {"DeepestLevel", highestLevel, SpongeKind::culled, 1, 1.0, 1},
+};
+
+struct FrameRunTest : RecordTest, ::testing::WithParamInterface<FrameRun> {};
+
+TEST_P(FrameRunTest, PngFramesEqualTheFrameFunctionsOwnPixels)
+{
+    const FrameRun& run = GetParam();
+    std::vector<std::string> words = {"--fps", std::to_string(run.fps), "--start", std::to_string(run.start),
+                                      "--seconds", std::to_string(double(run.kept) / run.fps), "frame-%06d.png"};
+    // the demo's own level is the recorder's unasked
+    if (run.level != demoLevel)
+        words.insert(words.begin(), {"--level", std::to_string(run.level)});
+    const Result result = record(words);
     ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
-    const std::set<std::string> expected = {"frame-000000.png", "frame-000001.png", "frame-000002.png",
-                                            "frame-000003.png", "frame-000004.png", "frame-000005.png"};
+    std::set<std::string> expected;
+    for (long kept = 0; kept < run.kept; ++kept)
+        expected.insert("frame-00000" + std::to_string(kept) + ".png");
     ASSERT_EQ(contentsOf(work), expected);
 
     DemoFrames demo;
-    ASSERT_TRUE(demo.start());
+    ASSERT_TRUE(demo.start(run.ownKind, run.level));
     std::string previous;
-    for (long kept = 0; kept < 6; ++kept) {
-        const Image own = demo.frame(45 + kept, 30);
+    for (long kept = 0; kept < run.kept; ++kept) {
+        const Image own = demo.frame(std::lround(run.start * run.fps) + kept, run.fps);
         ASSERT_GT(own.countGreen(0, 799, 0, spongeBoxIn(pictureRegion(800, 600)).y - 1), 0)
             << "the scroller shows nothing in frame " << kept;
         const std::string recorded = decodeImage(work + "/frame-00000" + std::to_string(kept) + ".png");
@@ -216,6 +250,9 @@ TEST_F(RecordTest, PngFramesEqualTheFrameFunctionsOwnPixels)
         previous = recorded;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, FrameRunTest, ::testing::ValuesIn(frameRuns),
+                         [](const ::testing::TestParamInfo<FrameRun>& info) { return info.param.name; });
 
 TEST_F(RecordTest, Mp4OfTwoSecondsHas120FramesAt60AndTheSoundtrackBesideTheRecorder)
 {

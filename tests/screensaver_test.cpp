@@ -76,15 +76,22 @@ TEST_F(ScreensaverTest, DrawsSilentlyIntoTheWindowItIsGivenAndEndsWhenItGoes)
     std::cout << "ended " << secondsSince(destroyed) << " s after its window went\n";
 }
 
-// How xscreensaver stops its demos. Asked for sound on a machine with no
-// sound device (no sound server, no sound card), it says so in one line of its
-// own, and nothing of the sound libraries'.
-TEST_F(ScreensaverTest, EndsOnTerminateSignalAndSaysInOneLineThatItHasNoSound)
+// The level chosen in xscreensaver's settings is the sponge drawn. How
+// xscreensaver stops its demos. Asked for sound on a machine with no sound
+// device (no sound server, no sound card), it says so in one line of its own,
+// and nothing of the sound libraries'.
+TEST_F(ScreensaverTest, DrawsTheLevelChosenEndsOnTerminateSignalAndSaysInOneLineThatItHasNoSound)
 {
-    arguments = {"-root", "--sound"};
+    arguments = {"-root", "--sound", "-level", "1"};
     environment = {{"XSCREENSAVER_WINDOW", std::to_string(given)}};
     start(std::nullopt);
     expectComposed(given, 640, 480);
+    // Over the whole turn of 36 seconds, drawn at 640 x 480, the level-1
+    // sponge lights 4,500 pixels of its box at the most, the level-3 sponge
+    // 21,000 at the fewest: a few large cubes against a dense lattice.
+    const PixelBox box = spongeBoxIn(pictureOnScreen(given));
+    const int lit = grabScreen(x).countGreen(box.x, box.x + box.width - 1, box.y, box.y + box.height - 1);
+    EXPECT_LT(lit, 10000) << "green pixels in the sponge's box: not the level-1 sponge";
     kill(demo, SIGTERM);
     expectExitsWithZero();
     EXPECT_EQ(readFile(folder + "/stderr.txt"), "lattice_spin: no sound device found; running silent\n");
