@@ -1,9 +1,10 @@
-// The live demo's frames a second on screens of three sizes, as Mesa's own heads-up display counts
-// them, against the same demo built to draw the single list.
+// The live demo's frames a second on screens of three sizes and at two levels, as Mesa's own
+// heads-up display counts them, against the same demo built to draw the single list.
 #include "bench/figures.h"
 #include "bench/sections.h"
 
 #include "harness/x_session.h"
+#include "scene/cube.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -24,8 +25,6 @@ struct ScreenSize {
     int height;
 };
 
-// Screens of the picture's own size, of 1080p and of 4K; --desktop fills each.
-constexpr ScreenSize screens[] = {{800, 600}, {1920, 1080}, {3840, 2160}};
 
 // The counts the display wrote into `folder`, one a line.
 std::vector<double> countsIn(const std::string& folder)
@@ -37,23 +36,87 @@ std::vector<double> countsIn(const std::string& folder)
     return counts;
 }
 
-// Frames a second over the counts after the start-up, one figure a count.
-std::vector<double> frameRates(const char* binary, const VirtualScreen& screen, const std::string& folder)
+// The demo's resident memory, in megabytes, read while it runs.
+double residentMegabytes(pid_t demo)
+{
+    std::istringstream status(readFile("/proc/" + std::to_string(demo) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+// One run: frames a second over the counts after the start-up, one figure a
+// count, and the memory the demo holds by then.
+struct Run {
+    std::vector<double> frameRates;
+    double megabytes = 0.0;
+};
+
+Run runDemo(const char* binary, int level, const VirtualScreen& screen, const std::string& folder)
 {
     const std::string dump = makeScratchFolder();
-    DemoLaunch launch{binary, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {"--desktop", "--mute"},
+    DemoLaunch launch{binary, folder, screen.display, writeSilentAudioConfig(folder), {}, {},
+                      {"--desktop", "--mute", "--level", std::to_string(level)},
                       {{"GALLIUM_HUD", "fps"},
                        {"GALLIUM_HUD_PERIOD", "0.5"},
                        {"GALLIUM_HUD_VISIBLE", "false"},
                        {"GALLIUM_HUD_DUMP_DIR", dump}}};
     const pid_t demo = startDemo(launch);
     const bool counted = waitUntil([&] { return countsIn(dump).size() >= startUpCounts + countsKept; }, 60.0);
+    Run run;
+    run.megabytes = residentMegabytes(demo);
     killAndReap(demo);
-    std::vector<double> counts = countsIn(dump);
+    const std::vector<double> counts = countsIn(dump);
     removeFolder(dump);
-    if (!counted)
-        return {};
-    return std::vector<double>(counts.begin() + startUpCounts, counts.begin() + startUpCounts + countsKept);
+    if (counted)
+        run.frameRates.assign(counts.begin() + startUpCounts, counts.begin() + startUpCounts + countsKept);
+    return run;
+}
+
+// What is measured on one screen: the demo at a level, culled, and the single list beside it where asked.
+struct Measure {
+    ScreenSize screen;
+    int level;
+    bool withSingleList;
+};
+
+// The demo's own level on every screen; level 4, whose single list gives a
+// frame a second, culled on the two smaller ones and beside it on the smallest.
+constexpr Measure measures[] = {
+    {{800, 600}, demoLevel, true},  {{1920, 1080}, demoLevel, true}, {{3840, 2160}, demoLevel, true},
+    {{800, 600}, highestLevel, true}, {{1920, 1080}, highestLevel, false},
+};
+
+void printMeasure(const Measure& measure, const std::string& folder)
+{
+    const ScreenSize& size = measure.screen;
+    VirtualScreen screen;
+    try {
+        screen = startVirtualScreen(size.width, size.height);
+        std::vector<double> singleList, culled, singleMegabytes, culledMegabytes;
+        for (int run = 0; run < runs; ++run) {
+            if (measure.withSingleList) {
+                const Run a = runDemo(SINGLE_LIST_DEMO_BINARY, measure.level, screen, folder);
+                singleList.insert(singleList.end(), a.frameRates.begin(), a.frameRates.end());
+                singleMegabytes.push_back(a.megabytes);
+            }
+            const Run b = runDemo(DEMO_BINARY, measure.level, screen, folder);
+            culled.insert(culled.end(), b.frameRates.begin(), b.frameRates.end());
+            culledMegabytes.push_back(b.megabytes);
+        }
+        const std::string label =
+            std::to_string(size.width) + " x " + std::to_string(size.height) + ", level " + std::to_string(measure.level);
+        if (measure.withSingleList) {
+            printRow((label + ", single list, frames a second").c_str(), spreadOf(singleList), 1);
+            printRow((label + ", single list, memory, MB").c_str(), spreadOf(singleMegabytes), 0);
+        }
+        printRow((label + ", culled (the demo), frames a second").c_str(), spreadOf(culled), 1);
+        printRow((label + ", culled, memory, MB").c_str(), spreadOf(culledMegabytes), 0);
+    } catch (const std::runtime_error& error) {
+        std::printf("  %d x %d not measured: %s\n", size.width, size.height, error.what());
+    }
+    stopVirtualScreen(screen);
 }
 
 } // namespace
@@ -61,29 +124,13 @@ std::vector<double> frameRates(const char* binary, const VirtualScreen& screen, 
 void printLiveFrameRate()
 {
     std::printf("\n6. The live demo with --desktop under Xvfb, frames a second as Mesa's heads-up display counts\n"
-                "   them over each half second, after the first %.0f s; the two builds take turns;\n"
-                "   n: half seconds. The demo spaces its frames to 60 a second where vertical sync is not to be had.\n",
+                "   them over each half second, after the first %.0f s, and its resident memory by then; the two\n"
+                "   builds take turns; n: half seconds, or runs for memory. The demo spaces its frames to 60 a\n"
+                "   second where vertical sync is not to be had.\n",
                 startUpCounts * 0.5);
     const std::string folder = makeScratchFolder();
     printColumns();
-    for (const ScreenSize& size : screens) {
-        VirtualScreen screen;
-        try {
-            screen = startVirtualScreen(size.width, size.height);
-            std::vector<double> singleList, culled;
-            for (int run = 0; run < runs; ++run) {
-                const std::vector<double> a = frameRates(SINGLE_LIST_DEMO_BINARY, screen, folder);
-                const std::vector<double> b = frameRates(DEMO_BINARY, screen, folder);
-                singleList.insert(singleList.end(), a.begin(), a.end());
-                culled.insert(culled.end(), b.begin(), b.end());
-            }
-            const std::string label = std::to_string(size.width) + " x " + std::to_string(size.height);
-            printRow((label + ", single list, frames a second").c_str(), spreadOf(singleList), 1);
-            printRow((label + ", culled (the demo), frames a second").c_str(), spreadOf(culled), 1);
-        } catch (const std::runtime_error& error) {
-            std::printf("  %d x %d not measured: %s\n", size.width, size.height, error.what());
-        }
-        stopVirtualScreen(screen);
-    }
+    for (const Measure& measure : measures)
+        printMeasure(measure, folder);
     removeFolder(folder);
 }

@@ -22,7 +22,8 @@ void printAllocations();
 // The recorder's loop to mp4 and to PNG frames: drawing, read-back and encoding, and the whole rate.
 void printRecordingSpeed();
 
-// The live demo on virtual screens of three sizes, frames a second as Mesa's heads-up display counts them.
+// The live demo on virtual screens of three sizes and at levels 3 and 4: frames a second as Mesa's heads-up
+// display counts them, and its memory.
 void printLiveFrameRate();
 
 // The sponge at each level: start-up, memory, and the culled frame against the single list.
