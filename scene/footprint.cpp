@@ -266,11 +266,25 @@ Footprint boundedFootprint(const Projection& p, double reach)
     return footprint;
 }
 
-Footprint footprintSeen(Seen seen)
+// The box's projection, and the rectangle, hull and reach of the lines the
+// view draws inside it, short of their nearest depth; false for a box out of
+// view or reaching the near plane, whose footprint says so.
+bool linesFootprint(const View& view, const Box& box, Projection& p, Footprint& footprint)
 {
-    Footprint footprint;
-    footprint.inView = seen != Seen::outOfView;
-    return footprint;
+    const Seen seen = project(view, box, p);
+    if (seen != Seen::bounded) {
+        footprint.inView = seen != Seen::outOfView;
+        return false;
+    }
+    footprint = boundedFootprint(p, lineReach + p.slack + widening(view));
+    return true;
+}
+
+// The lowest window depth the GL can give any point of the box: window depth
+// rises with w, which is least at a corner.
+double nearestCorner(const Projection& p)
+{
+    return *std::min_element(p.depth, p.depth + 8) - p.depthSlack;
 }
 
 } // namespace
@@ -308,13 +322,10 @@ View viewOf(const Matrix& projection, const Matrix& modelview, const PixelBox& v
 Footprint footprintOf(const View& view, const Box& box)
 {
     Projection p;
-    const Seen seen = project(view, box, p);
-    if (seen != Seen::bounded)
-        return footprintSeen(seen);
-    Footprint footprint = boundedFootprint(p, lineReach + p.slack + widening(view));
-    double nearest = infinity;
-    for (int c = 0; c < 8; ++c)
-        nearest = std::min(nearest, p.depth[c] - p.depthSlack);
+    Footprint footprint;
+    if (!linesFootprint(view, box, p, footprint))
+        return footprint;
+    double nearest = nearestCorner(p);
     // the twelve edges: corners that differ in one coordinate
     for (int c = 0; c < 8; ++c)
         for (int bit = 1; bit < 8; bit <<= 1)
@@ -327,18 +338,14 @@ Footprint footprintOf(const View& view, const Box& box)
 Footprint blockFootprintOf(const View& view, const Box& box, double edge)
 {
     Projection p;
-    const Seen seen = project(view, box, p);
-    if (seen != Seen::bounded)
-        return footprintSeen(seen);
-    Footprint footprint = boundedFootprint(p, lineReach + p.slack + widening(view));
-    // window depth rises with w, which is least at a corner; a segment's end lies in the box
-    double nearest = infinity;
-    for (int c = 0; c < 8; ++c)
-        nearest = std::min(nearest, p.depth[c] - p.depthSlack);
+    Footprint footprint;
+    if (!linesFootprint(view, box, p, footprint))
+        return footprint;
+    // a segment's ends lie in the box, no nearer than its nearest corner
     double steepest = 0.0;
     for (int axis = 0; axis < 3; ++axis)
         steepest = std::max(steepest, steepestSlope(view, p, axis, edge));
-    footprint.nearest = nearest - lineReach * steepest;
+    footprint.nearest = nearestCorner(p) - lineReach * steepest;
     return footprint;
 }
 
@@ -386,7 +393,7 @@ bool occluderOf(const View& view, const Box& box, Occluder& occluder)
     // The faces turned to the eye, as the GL tells them: by the sign of their
     // area on the screen, which the corners' moves change by less than `doubt`.
     occluder.planes = 0;
-    occluder.nearest = *std::min_element(p.depth, p.depth + 8) - p.depthSlack;
+    occluder.nearest = nearestCorner(p);
     for (int axis = 0; axis < 3; ++axis)
         for (int side = 0; side < 2; ++side) {
             // the face's corners counter-clockwise seen from outside it
