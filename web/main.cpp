@@ -5,7 +5,6 @@
 // t=SECONDS the demo is shown frozen at that clock reading, with the scroller
 // where it stands then.
 #include "web/renderer.h"
-#include "web/sponge_mesh.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -144,10 +143,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lattice_show_seconds()
 // The cubes the last frame drew, for anyone measuring the page.
 extern "C" EMSCRIPTEN_KEEPALIVE int lattice_cubes_drawn()
 {
-    if (!pageDemo)
-        return 0;
-    const WebRenderer& renderer = pageDemo->renderer;
-    return renderer.culls ? int(renderer.visibility.shown.size()) : renderer.coreVertices / int(coreVerticesPerCube);
+    return pageDemo ? int(pageDemo->renderer.visibility.shown.size()) : 0;
 }
 
 // The show clock's reading of the moment on the screen, for a link to it: the

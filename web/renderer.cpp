@@ -1,30 +1,44 @@
 // The scene's passes in WebGL: cores as triangles, outlines as the edges of the faces turned to the
-// eye, the text as line strips.
+// eye, each a unit cube that every chosen cube places; the text as line strips.
 #include "web/renderer.h"
 
-#include "web/sponge_mesh.h"
-
+#define GL_GLEXT_PROTOTYPES
+#include <GLES2/gl2ext.h>
 #include <emscripten/html5.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 namespace {
 
+// The sponge program's attributes: the unit cube's vertex, per vertex; the
+// cube's centre and edge, per instance. Attribute 0 is the glyphs' stop.
+constexpr GLuint cornerAttribute = 0;
+constexpr GLuint normalAttribute = 1;
+constexpr GLuint centreAttribute = 2;
+constexpr GLuint edgeAttribute = 3;
+
+// Each vertex is placed as the desktop's GL places it: the unit cube's corner
+// scaled by the cube's edge, then moved to its centre.
+//
 // Line polygon mode with back faces culled outlines only the faces turned to
 // the eye. WebGL has no polygon mode, so each outline vertex carries its
 // face's normal and a face turned away sends its edges beyond the far plane,
 // where they are clipped. All four corners of a face share the coordinate
 // along its normal, so a face's edges go or stay together.
 const char* const spongeVertexShader = R"(
-attribute vec3 position;
+attribute vec3 corner;
 attribute vec3 normal;
+attribute vec3 centre;
+attribute float edge;
 uniform mat4 projection;
 uniform mat4 modelview;
 uniform vec3 eye;
 uniform float outline; // 1 for outlines, 0 for cores, which culling sorts out
 void main() {
+    vec3 position = centre + edge * corner;
     bool turnedAway = outline > 0.5 && dot(normal, eye - position) <= 0.0;
     gl_Position = turnedAway ? vec4(0.0, 0.0, 2.0, 1.0) : projection * modelview * vec4(position, 1.0);
 }
@@ -64,26 +78,27 @@ GLuint compiledShader(GLenum kind, const char* source)
     return shader;
 }
 
-// Attribute 0 is the position in both programs.
-GLuint linkedProgram(const char* vertexSource, const char* positionName, const char* secondName)
+// The attributes take the locations 0, 1, ... in the order named.
+GLuint linkedProgram(const char* vertexSource, std::initializer_list<const char*> attributes)
 {
     const GLuint program = glCreateProgram();
     glAttachShader(program, compiledShader(GL_VERTEX_SHADER, vertexSource));
     glAttachShader(program, compiledShader(GL_FRAGMENT_SHADER, colourFragmentShader));
-    glBindAttribLocation(program, 0, positionName);
-    if (secondName)
-        glBindAttribLocation(program, 1, secondName);
+    GLuint location = 0;
+    for (const char* name : attributes)
+        glBindAttribLocation(program, location++, name);
     glLinkProgram(program);
     return program;
 }
 
-template <class Vertex>
-GLuint filledBuffer(const std::vector<Vertex>& vertices)
+template <class Vertices>
+GLuint filledBuffer(const Vertices& vertices)
 {
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(vertices[0])), vertices.data(),
+                 GL_STATIC_DRAW);
     return buffer;
 }
 
@@ -115,64 +130,72 @@ void cutTo(const PixelBox& box)
     glEnable(GL_SCISSOR_TEST);
 }
 
-// The chosen cubes' vertices, cores then outlines, into the index buffer;
-// gives how many of each.
-GLsizei chooseCubes(WebRenderer& r, const SceneFrame& frame)
+// The cubes that can show this frame, each placed, into the instances' buffer where there is one.
+void placeChosenCubes(WebRenderer& r, const SceneFrame& frame)
 {
     chooseShownCubes(r.visibility, r.cubes, spongeViewOf(frame), frame.spongeBox);
-    r.chosen.clear();
+    r.placed.clear();
     for (std::uint32_t cube : r.visibility.shown)
-        for (GLuint k = 0; k < coreVerticesPerCube; ++k)
-            r.chosen.push_back(cube * coreVerticesPerCube + k);
-    for (std::uint32_t cube : r.visibility.shown)
-        for (GLuint k = 0; k < outlineVerticesPerCube; ++k)
-            r.chosen.push_back(cube * outlineVerticesPerCube + k);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.chosenBuffer);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(r.chosen.size() * sizeof(GLuint)), r.chosen.data());
-    return GLsizei(r.visibility.shown.size());
+        r.placed.push_back(cubeInstance(r.cubes[cube]));
+    if (!r.instances)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, r.placedBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(r.placed.size() * sizeof(CubeInstance)), r.placed.data());
 }
 
-// `count` vertices from `first` on, through the chosen indices or, without them, in order.
-void drawVertices(const WebRenderer& r, GLenum mode, GLsizei first, GLsizei count)
+// `vertices` of the unit cube's buffer, bound, for every placed cube, at its
+// core's edge or its outline's: as instances, or one cube at a time.
+void drawPlacedCubes(const WebRenderer& r, GLenum mode, GLsizei vertices, bool outline)
 {
-    if (r.culls)
-        glDrawElements(mode, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(first * sizeof(GLuint)));
-    else
-        glDrawArrays(mode, first, count);
+    if (!r.instances) {
+        glDisableVertexAttribArray(centreAttribute);
+        glDisableVertexAttribArray(edgeAttribute);
+        for (const CubeInstance& cube : r.placed) {
+            glVertexAttrib3f(centreAttribute, cube.x, cube.y, cube.z);
+            glVertexAttrib1f(edgeAttribute, outline ? cube.edge : cube.coreEdge);
+            glDrawArrays(mode, 0, vertices);
+        }
+        return;
+    }
+    const std::size_t edgeAt = outline ? offsetof(CubeInstance, edge) : offsetof(CubeInstance, coreEdge);
+    glBindBuffer(GL_ARRAY_BUFFER, r.placedBuffer);
+    glEnableVertexAttribArray(centreAttribute);
+    glEnableVertexAttribArray(edgeAttribute);
+    glVertexAttribPointer(centreAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(CubeInstance), nullptr);
+    glVertexAttribPointer(edgeAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(CubeInstance),
+                          reinterpret_cast<const void*>(edgeAt));
+    glDrawArraysInstancedANGLE(mode, 0, vertices, GLsizei(r.placed.size()));
+    glDisableVertexAttribArray(centreAttribute);
+    glDisableVertexAttribArray(edgeAttribute);
 }
 
 void drawCoresAndOutlines(WebRenderer& r, const SceneFrame& frame)
 {
+    placeChosenCubes(r, frame);
     const Matrix camera = cameraMatrix(frame.angles);
     const std::array<float, 3> eye = eyeAmongCubes(camera);
     glUseProgram(r.spongeProgram);
     glUniformMatrix4fv(uniform(r.spongeProgram, "projection"), 1, GL_FALSE, perspectiveMatrix(perspective).m);
     glUniformMatrix4fv(uniform(r.spongeProgram, "modelview"), 1, GL_FALSE, camera.m);
     glUniform3fv(uniform(r.spongeProgram, "eye"), 1, eye.data());
-    GLsizei coreCount = r.coreVertices, outlineCount = r.outlineVertices;
-    if (r.culls) {
-        const GLsizei cubes = chooseCubes(r, frame);
-        coreCount = cubes * coreVerticesPerCube;
-        outlineCount = cubes * outlineVerticesPerCube;
-    }
 
     glUniform1f(uniform(r.spongeProgram, "outline"), 0.0f);
     useColour(r.spongeProgram, black);
-    glBindBuffer(GL_ARRAY_BUFFER, r.cores);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(CoreVertex), nullptr);
-    glDisableVertexAttribArray(1);
-    glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
-    drawVertices(r, GL_TRIANGLES, 0, coreCount);
+    glBindBuffer(GL_ARRAY_BUFFER, r.unitCore);
+    glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(UnitVertex), nullptr);
+    glDisableVertexAttribArray(normalAttribute);
+    glVertexAttrib3f(normalAttribute, 0.0f, 0.0f, 0.0f);
+    drawPlacedCubes(r, GL_TRIANGLES, coreVerticesPerCube, false);
 
     glUniform1f(uniform(r.spongeProgram, "outline"), 1.0f);
     useColour(r.spongeProgram, green);
-    glBindBuffer(GL_ARRAY_BUFFER, r.outlines);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_BYTE, GL_FALSE, sizeof(OutlineVertex),
+    glBindBuffer(GL_ARRAY_BUFFER, r.unitOutline);
+    glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex), nullptr);
+    glEnableVertexAttribArray(normalAttribute);
+    glVertexAttribPointer(normalAttribute, 3, GL_BYTE, GL_FALSE, sizeof(OutlineVertex),
                           reinterpret_cast<const void*>(offsetof(OutlineVertex, normal)));
-    drawVertices(r, GL_LINES, r.culls ? coreCount : 0, outlineCount);
-    glDisableVertexAttribArray(1);
+    drawPlacedCubes(r, GL_LINES, outlineVerticesPerCube, true);
+    glDisableVertexAttribArray(normalAttribute);
 }
 
 // The glyph program ready for strips whose stops, at `depth`, `projection`
@@ -218,25 +241,24 @@ void drawReadout(const WebRenderer& r, const Readout& readout)
 WebRenderer makeWebRenderer(const CubeList& cubes)
 {
     WebRenderer r;
-    r.spongeProgram = linkedProgram(spongeVertexShader, "position", "normal");
-    r.glyphProgram = linkedProgram(glyphVertexShader, "stop", nullptr);
-    const SpongeMesh mesh = spongeMesh(cubes);
-    r.cores = filledBuffer(mesh.cores);
-    r.outlines = filledBuffer(mesh.outlines);
+    r.spongeProgram = linkedProgram(spongeVertexShader, {"corner", "normal", "centre", "edge"});
+    r.glyphProgram = linkedProgram(glyphVertexShader, {"stop"});
+    r.unitCore = filledBuffer(unitCoreTriangles());
+    r.unitOutline = filledBuffer(unitOutlineSegments());
     r.glyphs = filledBuffer(glyphStops());
-    r.coreVertices = GLsizei(mesh.cores.size());
-    r.outlineVertices = GLsizei(mesh.outlines.size());
 
-    r.culls = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "OES_element_index_uint");
-    if (r.culls) {
-        GLint depthBits = 0;
-        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-        r.cubes = cubes;
-        r.visibility = makeVisibility(cubes, depthBits);
-        r.chosen.reserve(cubes.size() * (coreVerticesPerCube + outlineVerticesPerCube));
-        glGenBuffers(1, &r.chosenBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.chosenBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(r.chosen.capacity() * sizeof(GLuint)), nullptr,
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    r.cubes = cubes;
+    r.visibility = makeVisibility(cubes, depthBits);
+    r.placed.reserve(cubes.size());
+    r.instances = emscripten_webgl_enable_ANGLE_instanced_arrays(emscripten_webgl_get_current_context());
+    if (r.instances) {
+        glVertexAttribDivisorANGLE(centreAttribute, 1);
+        glVertexAttribDivisorANGLE(edgeAttribute, 1);
+        glGenBuffers(1, &r.placedBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, r.placedBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.placed.capacity() * sizeof(CubeInstance)), nullptr,
                      GL_DYNAMIC_DRAW);
     }
     return r;

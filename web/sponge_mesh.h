@@ -1,35 +1,43 @@
-// The sponge as vertex arrays, for a renderer with neither display lists nor line polygon mode: built once, free of GL.
+// The sponge for a renderer with neither display lists nor line polygon mode: the unit cube's triangles and
+// segments, built once, and where each chosen cube puts them, written each frame. Free of GL.
 #pragma once
 
 #include "scene/cube.h"
 
-#include <vector>
+#include <array>
 
-// A corner of a core's triangle.
-struct CoreVertex {
+// A corner of the unit cube: edge 1, centred on the origin.
+struct UnitVertex {
     float x, y, z;
 };
 
-// An end of an outline's segment, with the outward normal of the face whose
-// edge it is: the renderer keeps the segment only while that face turns to the eye.
+// An end of an outline's segment on the unit cube, with the outward normal of
+// the face whose edge it is: the renderer keeps the segment only while that
+// face turns to the eye.
 struct OutlineVertex {
     float x, y, z;
     signed char normal[3]; // -1, 0 or 1 on each axis
     signed char unused;    // pads the vertex to 16 bytes
 };
 
-// Each cube's vertices, one run a cube in list order: cube i's cores begin at
-// vertex i × coreVerticesPerCube, its outlines at i × outlineVerticesPerCube.
 inline constexpr unsigned coreVerticesPerCube = 36;    // six faces, two triangles each
 inline constexpr unsigned outlineVerticesPerCube = 48; // six faces, four segments each
 
-struct SpongeMesh {
-    // Each cube at the scene's core scale, two triangles a face, counter-clockwise
-    // from outside as the unit cube's quads are: the black cores.
-    std::vector<CoreVertex> cores;
-    // Each cube at its full edge, the four edges of every face as separate
-    // segments, a face's edges in its quad's order: the green outlines.
-    std::vector<OutlineVertex> outlines;
+// A core: each face of the unit cube as two triangles, counter-clockwise from
+// outside as its quads are, so culling keeps the same faces.
+std::array<UnitVertex, coreVerticesPerCube> unitCoreTriangles();
+
+// An outline: the four edges of every face as separate segments, a face's
+// edges in its quad's order.
+std::array<OutlineVertex, outlineVerticesPerCube> unitOutlineSegments();
+
+// Where a cube puts the unit cube: a vertex at `corner` lands at
+// centre + edge × corner, as the desktop's GL places it, translated to the
+// centre and then scaled by the edge.
+struct CubeInstance {
+    float x, y, z;  // the centre
+    float coreEdge; // the black core's edge, inset by the scene's core scale
+    float edge;     // the green outline's: the cube's own
 };
 
-SpongeMesh spongeMesh(const CubeList& cubes);
+CubeInstance cubeInstance(const Cube& cube);
