@@ -3,7 +3,7 @@
 //
 // The page hands on what its address carries as arguments NAME=VALUE. With
 // t=SECONDS the demo is shown frozen at that clock reading, with the scroller
-// where it stands then.
+// where it stands then; with level=N the sponge is of that level.
 #include "web/renderer.h"
 
 #include <emscripten/emscripten.h>
@@ -21,6 +21,7 @@ namespace {
 struct WebDemo {
     double startedMs;              // the wall clock reads 0 here
     std::optional<double> moment;  // the frozen clock reading, if the page asked for one
+    int level;                     // the sponge's
     WebRenderer renderer;
     Show show;
     bool contextLost = false; // nothing can be drawn until the browser gives the context back
@@ -54,6 +55,26 @@ std::optional<double> momentArgument(int argc, char** argv)
         return seconds;
     }
     return std::nullopt;
+}
+
+// The sponge's level: the one asked for, level=N, if there is such a level,
+// and otherwise the demo's own, after a line that says why.
+int levelArgument(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "level=", 6) != 0)
+            continue;
+        const char* text = argv[i] + 6;
+        const bool digits = *text != '\0' && std::strspn(text, "0123456789") == std::strlen(text);
+        // no more than two digits, so that the number cannot overflow
+        const int level = digits && std::strlen(text) <= 2 ? std::atoi(text) : 0;
+        if (level >= lowestLevel && level <= highestLevel)
+            return level;
+        std::fprintf(stderr, "There is no level %s: showing level %d, of levels %d to %d.\n", text, demoLevel,
+                     lowestLevel, highestLevel);
+        return demoLevel;
+    }
+    return demoLevel;
 }
 
 // The drawing buffer takes the canvas's size on the page in device pixels,
@@ -113,7 +134,7 @@ EM_BOOL contextLost(int, const void*, void* state)
 EM_BOOL contextRestored(int, const void*, void* state)
 {
     WebDemo& demo = *static_cast<WebDemo*>(state);
-    demo.renderer = makeWebRenderer(spongeOfLevel(demoLevel));
+    demo.renderer = makeWebRenderer(spongeOfLevel(demo.level));
     demo.contextLost = false;
     demo.stillWidth = demo.stillHeight = 0;
     return EM_TRUE;
@@ -144,6 +165,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lattice_show_seconds()
 extern "C" EMSCRIPTEN_KEEPALIVE int lattice_cubes_drawn()
 {
     return pageDemo ? int(pageDemo->renderer.visibility.shown.size()) : 0;
+}
+
+// The sponge's level, for a link to the moment: the one asked for, or the
+// demo's own where there is no such level.
+extern "C" EMSCRIPTEN_KEEPALIVE int lattice_level_shown()
+{
+    return pageDemo ? pageDemo->level : demoLevel;
 }
 
 // The show clock's reading of the moment on the screen, for a link to it: the
@@ -184,7 +212,8 @@ int main(int argc, char** argv)
 
     // The page's state lives as long as the page; the browser calls paintFrame
     // each time it paints.
-    pageDemo = new WebDemo{startedMs, momentArgument(argc, argv), makeWebRenderer(spongeOfLevel(demoLevel)), {}};
+    const int level = levelArgument(argc, argv);
+    pageDemo = new WebDemo{startedMs, momentArgument(argc, argv), level, makeWebRenderer(spongeOfLevel(level)), {}};
     emscripten_set_webglcontextlost_callback("#picture", pageDemo, false, contextLost);
     emscripten_set_webglcontextrestored_callback("#picture", pageDemo, false, contextRestored);
     emscripten_set_main_loop_arg(paintFrame, pageDemo, 0, false);
