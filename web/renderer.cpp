@@ -1,27 +1,32 @@
 // The scene's passes in WebGL: cores as triangles, outlines as the edges of the faces turned to the
-// eye, each a unit cube that every chosen cube places; the text as line strips.
+// eye, unit cubes that the chosen cubes put in place a batch a draw; the text as line strips.
 #include "web/renderer.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GLES2/gl2ext.h>
-#include <emscripten/html5.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
 
-// The sponge program's attributes: the unit cube's vertex, per vertex; the
-// cube's centre and edge, per instance. Attribute 0 is the glyphs' stop.
+// The cubes one draw places, each by a uniform of four floats: WebGL 1
+// promises a vertex shader 128 such uniforms, and the sponge's takes 10 more
+// for its matrices, its eye and its pass. SwiftShader, the GL of a browser
+// without a GPU, pays for each draw, and for each instance of an instanced
+// one, as for a batch's vertices: at level 3 the page drew 11 frames a second
+// with a draw or an instance a cube, and 18 with these batches, as with a mesh
+// of every cube.
+constexpr int cubesPerDraw = 100;
+
+// The sponge program's attributes, in the order they are bound.
 constexpr GLuint cornerAttribute = 0;
 constexpr GLuint normalAttribute = 1;
-constexpr GLuint centreAttribute = 2;
-constexpr GLuint edgeAttribute = 3;
+constexpr GLuint slotAttribute = 2;
 
-// Each vertex is placed as the desktop's GL places it: the unit cube's corner
-// scaled by the cube's edge, then moved to its centre.
+// Each vertex is placed as the desktop's GL places a cube's: the unit cube's
+// corner scaled by the cube's edge, then moved to its centre.
 //
 // Line polygon mode with back faces culled outlines only the faces turned to
 // the eye. WebGL has no polygon mode, so each outline vertex carries its
@@ -31,14 +36,15 @@ constexpr GLuint edgeAttribute = 3;
 const char* const spongeVertexShader = R"(
 attribute vec3 corner;
 attribute vec3 normal;
-attribute vec3 centre;
-attribute float edge;
+attribute float slot;
+uniform vec4 places[CUBES_PER_DRAW]; // each cube's centre, and its edge
 uniform mat4 projection;
 uniform mat4 modelview;
 uniform vec3 eye;
 uniform float outline; // 1 for outlines, 0 for cores, which culling sorts out
 void main() {
-    vec3 position = centre + edge * corner;
+    vec4 place = places[int(slot)];
+    vec3 position = place.xyz + place.w * corner;
     bool turnedAway = outline > 0.5 && dot(normal, eye - position) <= 0.0;
     gl_Position = turnedAway ? vec4(0.0, 0.0, 2.0, 1.0) : projection * modelview * vec4(position, 1.0);
 }
@@ -63,10 +69,11 @@ void main() {
 }
 )";
 
-GLuint compiledShader(GLenum kind, const char* source)
+GLuint compiledShader(GLenum kind, const std::string& source)
 {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -79,7 +86,7 @@ GLuint compiledShader(GLenum kind, const char* source)
 }
 
 // The attributes take the locations 0, 1, ... in the order named.
-GLuint linkedProgram(const char* vertexSource, std::initializer_list<const char*> attributes)
+GLuint linkedProgram(const std::string& vertexSource, std::initializer_list<const char*> attributes)
 {
     const GLuint program = glCreateProgram();
     glAttachShader(program, compiledShader(GL_VERTEX_SHADER, vertexSource));
@@ -130,43 +137,29 @@ void cutTo(const PixelBox& box)
     glEnable(GL_SCISSOR_TEST);
 }
 
-// The cubes that can show this frame, each placed, into the instances' buffer where there is one.
+// The cubes that can show this frame, and where each puts its core and its outline.
 void placeChosenCubes(WebRenderer& r, const SceneFrame& frame)
 {
     chooseShownCubes(r.visibility, r.cubes, spongeViewOf(frame), frame.spongeBox);
-    r.placed.clear();
-    for (std::uint32_t cube : r.visibility.shown)
-        r.placed.push_back(cubeInstance(r.cubes[cube]));
-    if (!r.instances)
-        return;
-    glBindBuffer(GL_ARRAY_BUFFER, r.placedBuffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(r.placed.size() * sizeof(CubeInstance)), r.placed.data());
+    r.corePlaces.clear();
+    r.outlinePlaces.clear();
+    for (std::uint32_t cube : r.visibility.shown) {
+        r.corePlaces.push_back(corePlace(r.cubes[cube]));
+        r.outlinePlaces.push_back(outlinePlace(r.cubes[cube]));
+    }
 }
 
-// `vertices` of the unit cube's buffer, bound, for every placed cube, at its
-// core's edge or its outline's: as instances, or one cube at a time.
-void drawPlacedCubes(const WebRenderer& r, GLenum mode, GLsizei vertices, bool outline)
+// The batch buffer's unit cubes, `vertices` a cube, put in their places, a
+// batch a draw, in the places' order.
+void drawPlacedCubes(const WebRenderer& r, GLenum mode, GLsizei vertices, const std::vector<CubePlace>& places)
 {
-    if (!r.instances) {
-        glDisableVertexAttribArray(centreAttribute);
-        glDisableVertexAttribArray(edgeAttribute);
-        for (const CubeInstance& cube : r.placed) {
-            glVertexAttrib3f(centreAttribute, cube.x, cube.y, cube.z);
-            glVertexAttrib1f(edgeAttribute, outline ? cube.edge : cube.coreEdge);
-            glDrawArrays(mode, 0, vertices);
-        }
-        return;
+    const GLint placesUniform = uniform(r.spongeProgram, "places");
+    const GLsizei cubes = GLsizei(places.size());
+    for (GLsizei first = 0; first < cubes; first += cubesPerDraw) {
+        const GLsizei count = std::min<GLsizei>(cubesPerDraw, cubes - first);
+        glUniform4fv(placesUniform, count, &places[std::size_t(first)].x);
+        glDrawArrays(mode, 0, count * vertices);
     }
-    const std::size_t edgeAt = outline ? offsetof(CubeInstance, edge) : offsetof(CubeInstance, coreEdge);
-    glBindBuffer(GL_ARRAY_BUFFER, r.placedBuffer);
-    glEnableVertexAttribArray(centreAttribute);
-    glEnableVertexAttribArray(edgeAttribute);
-    glVertexAttribPointer(centreAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(CubeInstance), nullptr);
-    glVertexAttribPointer(edgeAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(CubeInstance),
-                          reinterpret_cast<const void*>(edgeAt));
-    glDrawArraysInstancedANGLE(mode, 0, vertices, GLsizei(r.placed.size()));
-    glDisableVertexAttribArray(centreAttribute);
-    glDisableVertexAttribArray(edgeAttribute);
 }
 
 void drawCoresAndOutlines(WebRenderer& r, const SceneFrame& frame)
@@ -178,24 +171,30 @@ void drawCoresAndOutlines(WebRenderer& r, const SceneFrame& frame)
     glUniformMatrix4fv(uniform(r.spongeProgram, "projection"), 1, GL_FALSE, perspectiveMatrix(perspective).m);
     glUniformMatrix4fv(uniform(r.spongeProgram, "modelview"), 1, GL_FALSE, camera.m);
     glUniform3fv(uniform(r.spongeProgram, "eye"), 1, eye.data());
+    glEnableVertexAttribArray(slotAttribute);
 
     glUniform1f(uniform(r.spongeProgram, "outline"), 0.0f);
     useColour(r.spongeProgram, black);
-    glBindBuffer(GL_ARRAY_BUFFER, r.unitCore);
-    glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(UnitVertex), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, r.cores);
+    glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(CoreVertex), nullptr);
+    glVertexAttribPointer(slotAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(CoreVertex),
+                          reinterpret_cast<const void*>(offsetof(CoreVertex, slot)));
     glDisableVertexAttribArray(normalAttribute);
     glVertexAttrib3f(normalAttribute, 0.0f, 0.0f, 0.0f);
-    drawPlacedCubes(r, GL_TRIANGLES, coreVerticesPerCube, false);
+    drawPlacedCubes(r, GL_TRIANGLES, coreVerticesPerCube, r.corePlaces);
 
     glUniform1f(uniform(r.spongeProgram, "outline"), 1.0f);
     useColour(r.spongeProgram, green);
-    glBindBuffer(GL_ARRAY_BUFFER, r.unitOutline);
+    glBindBuffer(GL_ARRAY_BUFFER, r.outlines);
     glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex), nullptr);
+    glVertexAttribPointer(slotAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex),
+                          reinterpret_cast<const void*>(offsetof(OutlineVertex, slot)));
     glEnableVertexAttribArray(normalAttribute);
     glVertexAttribPointer(normalAttribute, 3, GL_BYTE, GL_FALSE, sizeof(OutlineVertex),
                           reinterpret_cast<const void*>(offsetof(OutlineVertex, normal)));
-    drawPlacedCubes(r, GL_LINES, outlineVerticesPerCube, true);
+    drawPlacedCubes(r, GL_LINES, outlineVerticesPerCube, r.outlinePlaces);
     glDisableVertexAttribArray(normalAttribute);
+    glDisableVertexAttribArray(slotAttribute);
 }
 
 // The glyph program ready for strips whose stops, at `depth`, `projection`
@@ -241,26 +240,19 @@ void drawReadout(const WebRenderer& r, const Readout& readout)
 WebRenderer makeWebRenderer(const CubeList& cubes)
 {
     WebRenderer r;
-    r.spongeProgram = linkedProgram(spongeVertexShader, {"corner", "normal", "centre", "edge"});
+    const std::string batchSize = "#define CUBES_PER_DRAW " + std::to_string(cubesPerDraw) + "\n";
+    r.spongeProgram = linkedProgram(batchSize + spongeVertexShader, {"corner", "normal", "slot"});
     r.glyphProgram = linkedProgram(glyphVertexShader, {"stop"});
-    r.unitCore = filledBuffer(unitCoreTriangles());
-    r.unitOutline = filledBuffer(unitOutlineSegments());
+    r.cores = filledBuffer(coreBatch(cubesPerDraw));
+    r.outlines = filledBuffer(outlineBatch(cubesPerDraw));
     r.glyphs = filledBuffer(glyphStops());
 
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     r.cubes = cubes;
     r.visibility = makeVisibility(cubes, depthBits);
-    r.placed.reserve(cubes.size());
-    r.instances = emscripten_webgl_enable_ANGLE_instanced_arrays(emscripten_webgl_get_current_context());
-    if (r.instances) {
-        glVertexAttribDivisorANGLE(centreAttribute, 1);
-        glVertexAttribDivisorANGLE(edgeAttribute, 1);
-        glGenBuffers(1, &r.placedBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, r.placedBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.placed.capacity() * sizeof(CubeInstance)), nullptr,
-                     GL_DYNAMIC_DRAW);
-    }
+    r.corePlaces.reserve(cubes.size());
+    r.outlinePlaces.reserve(cubes.size());
     return r;
 }
 

@@ -1,5 +1,5 @@
-// The scene drawn with WebGL: the sponge's cores and outlines as instances of one unit cube, only for the
-// cubes the scene finds can show, and the scroller's glyphs from a buffer built once.
+// The scene drawn with WebGL: the sponge's cores and outlines as unit cubes that the cubes the scene finds
+// can show put in place, a batch a draw, and the scroller's glyphs from a buffer built once.
 #pragma once
 
 #include "scene/visibility.h"
@@ -12,19 +12,17 @@
 struct WebRenderer {
     GLuint spongeProgram = 0; // the cores and the outlines
     GLuint glyphProgram = 0;  // the scroller's line strips
-    GLuint unitCore = 0;      // vertex buffers, filled once
-    GLuint unitOutline = 0;
+    GLuint cores = 0;         // a batch of unit cubes each, filled once
+    GLuint outlines = 0;
     GLuint glyphs = 0;
 
-    // The cubes that can show, each placed in a buffer written each frame and
-    // sized once for every cube of the level, and drawn from it as instances
-    // of the unit cube. Without instancing, which a WebGL 1 context offers as
-    // an extension, one draw a cube.
-    bool instances = false;
+    // The cubes that can show, and where each puts its core and its outline:
+    // written each frame into storage kept for every cube of the level, so
+    // that a frame allocates nothing.
     CubeList cubes;
     Visibility visibility;
-    std::vector<CubeInstance> placed; // kept, so that a frame allocates nothing
-    GLuint placedBuffer = 0;
+    std::vector<CubePlace> corePlaces;
+    std::vector<CubePlace> outlinePlaces;
 };
 
 // Compiles the programs and fills the buffers for the cubes, in the current context.
