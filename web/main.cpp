@@ -196,13 +196,16 @@ int main(int argc, char** argv)
 
     // a WebGL 1 context without antialiasing, as the desktop's lines have none;
     // with a stencil buffer the depth buffer has 24 bits, which the near plane at
-    // 0.001 needs (the page makes it first, with the same attributes)
+    // 0.001 needs (the page makes it first, with the same attributes); and with
+    // no extension, as the demo needs none: enabling every one the browser
+    // offers asks the GL process a question each, and each waits for it
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = false;
     attributes.antialias = false;
     attributes.depth = true;
     attributes.stencil = true;
+    attributes.enableExtensionsByDefault = false;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#picture", &attributes);
     if (context <= 0) {
         std::fputs("Nothing to show: this browser gives the page no WebGL.\n", stderr);

@@ -69,19 +69,15 @@ void main() {
 }
 )";
 
+// Shaders and programs are made without a question to the GL: every answer
+// waits until the browser's GL process has done all that was asked before it,
+// and on a software GL that process is busy with the page's own frames.
 GLuint compiledShader(GLenum kind, const std::string& source)
 {
     const GLuint shader = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        char log[1024] = "";
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "A shader did not compile: %s\n", log);
-    }
     return shader;
 }
 
@@ -96,6 +92,25 @@ GLuint linkedProgram(const std::string& vertexSource, std::initializer_list<cons
         glBindAttribLocation(program, location++, name);
     glLinkProgram(program);
     return program;
+}
+
+// Says why a program did not link, with what its shaders' compiler said.
+void reportFailedLink(GLuint program)
+{
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked)
+        return;
+    char log[1024] = "";
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    std::fprintf(stderr, "A program did not link: %s\n", log);
+    GLuint shaders[2] = {0, 0};
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 2, &count, shaders);
+    for (GLsizei k = 0; k < count; ++k) {
+        glGetShaderInfoLog(shaders[k], sizeof log, nullptr, log);
+        std::fprintf(stderr, "Its shader said: %s\n", log);
+    }
 }
 
 template <class Vertices>
@@ -235,6 +250,20 @@ void drawReadout(const WebRenderer& r, const Readout& readout)
     }
 }
 
+// The questions to the GL, together, at the first frame: the first waits for
+// the GL process, which has had the time since the renderer was made to link
+// the programs, and the others find their answers at hand (what the browser
+// knows of a program, its uniforms among it, comes with its link's result).
+void askTheGL(WebRenderer& r)
+{
+    reportFailedLink(r.spongeProgram);
+    reportFailedLink(r.glyphProgram);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    r.visibility = makeVisibility(r.cubes, depthBits);
+    r.asked = true;
+}
+
 } // namespace
 
 WebRenderer makeWebRenderer(const CubeList& cubes)
@@ -246,11 +275,7 @@ WebRenderer makeWebRenderer(const CubeList& cubes)
     r.cores = filledBuffer(coreBatch(cubesPerDraw));
     r.outlines = filledBuffer(outlineBatch(cubesPerDraw));
     r.glyphs = filledBuffer(glyphStops());
-
-    GLint depthBits = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     r.cubes = cubes;
-    r.visibility = makeVisibility(cubes, depthBits);
     r.corePlaces.reserve(cubes.size());
     r.outlinePlaces.reserve(cubes.size());
     return r;
@@ -258,6 +283,9 @@ WebRenderer makeWebRenderer(const CubeList& cubes)
 
 void drawWebFrame(WebRenderer& renderer, const SceneFrame& frame)
 {
+    if (!renderer.asked)
+        askTheGL(renderer);
+
     // State that WebGL has no fixed default for here, all of it each frame:
     // depth test "less" with writes, back faces culled, one-pixel lines.
     glDepthFunc(GL_LESS);

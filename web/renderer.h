@@ -18,15 +18,21 @@ struct WebRenderer {
 
     // The cubes that can show, and where each puts its core and its outline:
     // written each frame into storage kept for every cube of the level, so
-    // that a frame allocates nothing.
+    // that a frame after the first allocates nothing.
     CubeList cubes;
-    Visibility visibility;
+    Visibility visibility; // for the depth buffer's bits, which the first frame asks the GL
     std::vector<CubePlace> corePlaces;
     std::vector<CubePlace> outlinePlaces;
+
+    // Whether the GL has been asked what the renderer needs to know from it.
+    bool asked = false;
 };
 
-// Compiles the programs and fills the buffers for the cubes, in the current context.
+// Compiles the programs and fills the buffers for the cubes, in the current
+// context, asking the GL nothing: every answer waits for the browser's GL
+// process, which on a software GL is busy with the page's frames.
 WebRenderer makeWebRenderer(const CubeList& cubes);
 
-// The frame's passes on the drawing buffer it was composed for.
+// The frame's passes on the drawing buffer it was composed for; the first
+// frame asks the GL what the renderer needs to know.
 void drawWebFrame(WebRenderer& renderer, const SceneFrame& frame);
