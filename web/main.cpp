@@ -167,8 +167,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lattice_cubes_drawn()
     return pageDemo ? int(pageDemo->renderer.visibility.shown.size()) : 0;
 }
 
-// The sponge's level, for a link to the moment: the one asked for, or the
-// demo's own where there is no such level.
+// The sponge's level: the one asked for, or the demo's own where there is no
+// such level. For a link to the moment, and for anyone measuring the page.
 extern "C" EMSCRIPTEN_KEEPALIVE int lattice_level_shown()
 {
     return pageDemo ? pageDemo->level : demoLevel;
