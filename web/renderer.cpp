@@ -14,10 +14,9 @@ namespace {
 // The cubes one draw places, each by a uniform of four floats: WebGL 1
 // promises a vertex shader 128 such uniforms, and the sponge's takes 10 more
 // for its matrices, its eye and its pass. SwiftShader, the GL of a browser
-// without a GPU, pays for each draw, and for each instance of an instanced
-// one, as for a batch's vertices: at level 3 the page drew 11 frames a second
-// with a draw or an instance a cube, and 18 with these batches, as with a mesh
-// of every cube.
+// without a GPU, pays dearly for each draw and for each instance of an
+// instanced one: at level 3 the page drew 11 frames a second with an instance
+// a cube, and 18 with these batches, as many as with one mesh of every cube.
 constexpr int cubesPerDraw = 100;
 
 // The sponge program's attributes, in the order they are bound.
