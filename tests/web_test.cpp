@@ -9,6 +9,7 @@
 #include "harness/image.h"
 #include "offscreen/offscreen_demo.h"
 #include "offscreen_pixels.h"
+#include "scene/cube.h"
 #include "sound_match.h"
 #include "sound_server.h"
 #include "tools/anthem/vorbis_file.h"
@@ -909,14 +910,17 @@ TEST_F(WebTest, InstallsAndPlaysOfflineFromAnyFolder)
 
 // Opened as a file, where no service worker can register and nothing beside
 // the page can be fetched, the page plays, silent, and says so; the browser
-// hears of no failure.
+// hears of no failure. Its address asks for a level there is not: it shows
+// level 3, and says that too.
 TEST_F(WebTest, PlaysOpenedAsAFileAndSaysWhatItLacks)
 {
-    const Report report = drive({"open=file://" + site + "/index.html", "frames=3", "shot=file0", "frames=3",
+    const Report report = drive({"open=file://" + site + "/index.html#level=9", "frames=3", "shot=file0", "frames=3",
                                  "shot=file1", "facts=file"});
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     EXPECT_EQ(report.first("file.note"),
-              "Opened as a file, the page plays silent and cannot be installed: serve its folder for both.");
+              "Opened as a file, the page plays silent and cannot be installed: serve its folder for both. "
+              "There is no level 9: showing level 3, of levels 1 to 4.");
+    EXPECT_EQ(report.first("file.level"), "3");
     EXPECT_EQ(report.first("file.noteOpacity"), "1");
     const Image shown = screenshot("file0");
     EXPECT_TRUE(compositionOf(shown, pictureRegion(800, 600)).spongeFillsItsBox);
@@ -926,33 +930,45 @@ TEST_F(WebTest, PlaysOpenedAsAFileAndSaysWhatItLacks)
 // ---------------------------------------------------------------------------
 // A link to the moment on the screen
 
-// The seconds of a moment's address, or a negative number if it is none.
-double momentOf(const std::string& link, const std::string& page)
+// The seconds of a moment's address at a level, PAGE#t=SECONDS&level=LEVEL,
+// or a negative number if it is none.
+double momentOf(const std::string& link, const std::string& page, int level)
 {
-    const std::string start = page + "#t=";
-    if (link.compare(0, start.size(), start) != 0)
+    const std::string start = page + "#t=", end = "&level=" + std::to_string(level);
+    if (link.size() <= start.size() + end.size() || link.compare(0, start.size(), start) != 0 ||
+        link.compare(link.size() - end.size(), end.size(), end) != 0)
         return -1.0;
-    char* end = nullptr;
-    const double seconds = std::strtod(link.c_str() + start.size(), &end);
-    return *end == '\0' ? seconds : -1.0;
+    const std::string seconds = link.substr(start.size(), link.size() - start.size() - end.size());
+    char* stop = nullptr;
+    const double value = std::strtod(seconds.c_str(), &stop);
+    return *stop == '\0' ? value : -1.0;
 }
 
-// L on a paused show copies the address of the frame held, which opens on
-// the same turn of the sponge; the bar's button, reached by Tab, copies the
-// moment of the press while the show plays. The note line says so each time.
+// The sponge of level 4, asked for as 04, composed as at level 3 from fewer
+// of its 160,000 cubes than it holds. L on its paused show copies the address
+// of the frame held, with the level as the page shows it, which opens on the
+// same turn of the sponge, and on the same again on a context given back; the
+// bar's button, reached by Tab, copies the moment of the press while the show
+// plays. The note line says so each time.
 TEST_F(WebTest, CopiesALinkToTheMomentShownThatOpensOnIt)
 {
     const Report report =
-        drive({"open=" + address, "frames=3", "key=p", "frames=2", "shot=held", "key=l", "clipboard=held",
-               "facts=held", "key=p", "frames=2", "facts=before", "key=Tab", "key=Tab", "key=Tab", "key=Enter",
-               "clipboard=playing", "facts=after", "follow=held", "frames=2", "shot=linked"});
+        drive({"open=" + address + "#level=04", "frames=1", "key=p", "frames=2", "shot=held", "key=l",
+               "clipboard=held", "facts=held", "key=p", "frames=1", "facts=before", "key=Tab", "key=Tab", "key=Tab",
+               "key=Enter", "clipboard=playing", "facts=after", "follow=held", "frames=2", "shot=linked", "lose",
+               "frames=2", "restore", "frames=2", "shot=linkedBack"});
     EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
+    EXPECT_EQ(report.first("held.level"), "4");
+    // more than level 3's 8000 cubes, as every view of level 4 at 800 x 600 draws (some 11,500 at the fewest)
+    const long cubesDrawn = std::stol("0" + report.first("held.cubesDrawn"));
+    EXPECT_GT(cubesDrawn, 8000);
+    EXPECT_LT(cubesDrawn, long(spongeOfLevel(4).size()));
     const std::string held = report.first("held.clipboard"), playing = report.first("playing.clipboard");
-    EXPECT_GE(momentOf(held, address), 0.0) << held;
+    EXPECT_GE(momentOf(held, address, 4), 0.0) << held;
     EXPECT_EQ(report.first("held.note"), "Copied the link to this moment");
     EXPECT_EQ(report.first("after.focused"), "link");
     EXPECT_EQ(report.first("after.note"), "Copied the link to this moment");
-    const double pressed = momentOf(playing, address);
+    const double pressed = momentOf(playing, address, 4);
     EXPECT_GE(pressed, std::stod(report.first("before.showSeconds"))) << playing;
     EXPECT_LE(pressed, std::stod(report.first("after.showSeconds"))) << playing;
 
@@ -961,6 +977,8 @@ TEST_F(WebTest, CopiesALinkToTheMomentShownThatOpensOnIt)
     // recorder has it at that reading: the live show's began with its first
     // frame, a little after the clock, and went on with the frames it drew.
     const Image before = screenshot("held"), opened = screenshot("linked");
+    const Composition seen = compositionOf(before, pictureRegion(800, 600));
+    EXPECT_TRUE(seen.spongeFillsItsBox) << describe(seen);
     const int belowTheNote = 600 - 600 / 8 - 30;
     const double heldInLinked = shareFound(before, opened, 0, spongeBox.y, belowTheNote);
     const double linkedInHeld = shareFound(opened, before, 0, spongeBox.y, belowTheNote);
@@ -971,6 +989,7 @@ TEST_F(WebTest, CopiesALinkToTheMomentShownThatOpensOnIt)
               << (linkedGlyphs.empty() ? -1 : linkedGlyphs.front().first) << " linked\n";
     EXPECT_EQ(heldInLinked, 1.0);
     EXPECT_EQ(linkedInHeld, 1.0);
+    EXPECT_TRUE(screenshot("linkedBack").rgb == opened.rgb) << "the level's moment is not drawn again on the context given back";
 }
 
 // ---------------------------------------------------------------------------

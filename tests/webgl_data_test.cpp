@@ -1,7 +1,8 @@
-// What the browser's renderer draws from, checked against the desktop's: its matrices against Mesa's matrix stack, its vertex arrays against the cubes.
+// What the browser's renderer draws from, checked against the desktop's: its matrices against Mesa's matrix stack, its unit cubes against the cube's faces, their places against the cubes.
 #include "fixed_function/scroller_draw.h"
 #include "offscreen/offscreen_demo.h"
 #include "offscreen_pixels.h"
+#include "scene/unit_cube.h"
 #include "web/sponge_mesh.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST_F(WebglMatrixTest, EveryStrokeOfTheTextLandsWhereTheCellMatricesPutIt)
 }
 
 // ---------------------------------------------------------------------------
-// The sponge's vertex arrays
+// The sponge's batches of unit cubes, and each cube's places
 
 struct Vec {
     double x, y, z;
@@ -134,71 +135,127 @@ Vec vec(const V& v)
     return {v.x, v.y, v.z};
 }
 
-struct SpongeMeshTest : ::testing::Test {
-    CubeList cubes = spongeOfLevel(demoLevel);
-    SpongeMesh mesh = spongeMesh(cubes);
-};
-
-// Every core is its cube at the scene's core scale, its triangles turned outwards
-// as the desktop's quads are, so culling keeps the same faces.
-TEST_F(SpongeMeshTest, CoresAreTheCubesInsetWoundOutwards)
+// The faces of the unit cube, as the table has them.
+std::vector<Vec> faceNormals()
 {
-    ASSERT_EQ(mesh.cores.size(), cubes.size() * 36);
-    for (std::size_t c = 0; c < cubes.size(); ++c) {
-        const Vec centre{cubes[c].x, cubes[c].y, cubes[c].z};
-        const double half = coreScale * cubes[c].size / 2.0;
+    std::vector<Vec> normals;
+    for (const auto& n : unitCubeNormals)
+        normals.push_back({n[0], n[1], n[2]});
+    return normals;
+}
+
+// Whether the triangle a-b-d, seen along `n`, holds the point p strictly inside.
+bool holds(Vec a, Vec b, Vec d, Vec n, Vec p)
+{
+    const double sides[3] = {dot(cross(b - a, p - a), n), dot(cross(d - b, p - b), n), dot(cross(a - d, p - d), n)};
+    return (sides[0] > 0 && sides[1] > 0 && sides[2] > 0) || (sides[0] < 0 && sides[1] < 0 && sides[2] < 0);
+}
+
+// Three cubes to a batch: enough to see each copy numbered apart.
+constexpr int batchCubes = 3;
+
+// Each core of a batch has twelve triangles in its own slot, with their
+// corners on the unit cube's, turned outwards as the desktop's quads are, so
+// culling keeps the same faces, and covering each of its six faces once: every
+// point of a grid on a face, none on a diagonal, lies in one triangle.
+TEST(CubeBatchTest, EachCoreCoversEveryFaceOnceWoundOutwards)
+{
+    const std::vector<CoreVertex> batch = coreBatch(batchCubes);
+    ASSERT_EQ(batch.size(), std::size_t(batchCubes) * coreVerticesPerCube);
+    for (int slot = 0; slot < batchCubes; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        const CoreVertex* core = &batch[std::size_t(slot) * coreVerticesPerCube];
         for (std::size_t t = 0; t < 12; ++t) {
-            const CoreVertex* v = &mesh.cores[36 * c + 3 * t];
-            const Vec a = vec(v[0]) - centre, b = vec(v[1]) - centre, d = vec(v[2]) - centre;
+            SCOPED_TRACE("triangle " + std::to_string(t));
+            const Vec a = vec(core[3 * t]), b = vec(core[3 * t + 1]), d = vec(core[3 * t + 2]);
+            for (std::size_t k = 3 * t; k < 3 * t + 3; ++k)
+                ASSERT_EQ(core[k].slot, float(slot));
             for (Vec corner : {a, b, d})
                 for (double along : {corner.x, corner.y, corner.z})
-                    ASSERT_NEAR(std::abs(along), half, 1e-6) << "cube " << c << ", triangle " << t;
-            const Vec facing = cross(b - a, d - a);
+                    ASSERT_EQ(std::abs(along), 0.5);
             // outwards: the triangle's normal points from the cube's centre to the triangle
-            ASSERT_GT(dot(facing, a), 0.0) << "cube " << c << ", triangle " << t << " is wound inwards";
+            ASSERT_GT(dot(cross(b - a, d - a), a), 0.0) << "wound inwards";
+        }
+        for (const Vec n : faceNormals()) {
+            // two directions across the face
+            const Vec u{double(n.y != 0.0), double(n.z != 0.0), double(n.x != 0.0)}, v = cross(n, u);
+            for (int i = 0; i < 5; ++i)
+                for (int j = 0; j < 5; ++j) {
+                    const double s = (i + 0.37) / 5.0 - 0.5, r = (j + 0.61) / 5.0 - 0.5;
+                    const Vec p{0.5 * n.x + s * u.x + r * v.x, 0.5 * n.y + s * u.y + r * v.y,
+                                0.5 * n.z + s * u.z + r * v.z};
+                    int covering = 0;
+                    for (std::size_t t = 0; t < 12; ++t) {
+                        const Vec a = vec(core[3 * t]), b = vec(core[3 * t + 1]), d = vec(core[3 * t + 2]);
+                        const bool onFace = dot(a, n) == 0.5 && dot(b, n) == 0.5 && dot(d, n) == 0.5;
+                        covering += onFace && holds(a, b, d, n, p);
+                    }
+                    ASSERT_EQ(covering, 1) << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
+                }
         }
     }
 }
 
-// Every face of every cube at its full edge gives its four edges, each with
-// the face's outward normal: the edges line polygon mode draws for that face.
-TEST_F(SpongeMeshTest, OutlinesAreEveryFacesFourEdgesWithItsNormal)
+// Each outline of a batch, in its own slot, gives every face's four edges,
+// each with the face's outward normal: the edges line polygon mode draws for
+// that face.
+TEST(CubeBatchTest, EachOutlineIsEveryFacesFourEdgesWithItsNormal)
 {
-    ASSERT_EQ(mesh.outlines.size(), cubes.size() * 48);
-    for (std::size_t c = 0; c < cubes.size(); ++c) {
-        const Vec centre{cubes[c].x, cubes[c].y, cubes[c].z};
-        const double size = cubes[c].size;
-        std::set<std::pair<int, int>> faceEdges; // edges as pairs of corner numbers, within the cube
+    const std::vector<OutlineVertex> batch = outlineBatch(batchCubes);
+    ASSERT_EQ(batch.size(), std::size_t(batchCubes) * outlineVerticesPerCube);
+    for (int slot = 0; slot < batchCubes; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        const OutlineVertex* outline = &batch[std::size_t(slot) * outlineVerticesPerCube];
+        std::set<std::pair<int, int>> faceEdges; // edges as pairs of corner numbers
         std::set<std::array<int, 3>> normals;
         for (std::size_t f = 0; f < 6; ++f) {
-            const OutlineVertex* face = &mesh.outlines[48 * c + 8 * f];
+            SCOPED_TRACE("face " + std::to_string(f));
+            const OutlineVertex* face = &outline[8 * f];
             const Vec n{double(face[0].normal[0]), double(face[0].normal[1]), double(face[0].normal[2])};
             normals.insert({face[0].normal[0], face[0].normal[1], face[0].normal[2]});
-            ASSERT_EQ(dot(n, n), 1.0) << "cube " << c << ", face " << f;
+            ASSERT_EQ(dot(n, n), 1.0);
             for (std::size_t e = 0; e < 4; ++e) {
                 const OutlineVertex& from = face[2 * e];
                 const OutlineVertex& to = face[2 * e + 1];
                 for (const OutlineVertex* end : {&from, &to}) {
+                    ASSERT_EQ(end->slot, float(slot));
                     for (int axis = 0; axis < 3; ++axis)
                         ASSERT_EQ(end->normal[axis], face[0].normal[axis]);
                     // on the face's plane, outside the cube's centre along its normal
-                    ASSERT_NEAR(dot(vec(*end) - centre, n), size / 2.0, 1e-7) << "cube " << c << ", face " << f;
+                    ASSERT_EQ(dot(vec(*end), n), 0.5);
                 }
                 const Vec along = vec(to) - vec(from);
-                ASSERT_NEAR(std::sqrt(dot(along, along)), size, 1e-7) << "not an edge: cube " << c << ", face " << f;
+                ASSERT_EQ(dot(along, along), 1.0) << "not an edge";
                 ASSERT_EQ(dot(along, n), 0.0);
                 // the face's edges run round it, each starting where the one before ended
                 const OutlineVertex& next = face[(2 * e + 2) % 8];
-                ASSERT_TRUE(next.x == to.x && next.y == to.y && next.z == to.z) << "cube " << c << ", face " << f;
-                const auto corner = [&](const OutlineVertex& v) {
-                    return 4 * (v.x > centre.x) + 2 * (v.y > centre.y) + (v.z > centre.z);
-                };
+                ASSERT_TRUE(next.x == to.x && next.y == to.y && next.z == to.z);
+                const auto corner = [](const OutlineVertex& v) { return 4 * (v.x > 0) + 2 * (v.y > 0) + (v.z > 0); };
                 faceEdges.insert(std::minmax(corner(from), corner(to)));
             }
         }
         // six faces with six different normals share the cube's twelve edges
-        ASSERT_EQ(normals.size(), 6u) << "cube " << c;
-        ASSERT_EQ(faceEdges.size(), 12u) << "cube " << c;
+        EXPECT_EQ(normals.size(), 6u);
+        EXPECT_EQ(faceEdges.size(), 12u);
+    }
+}
+
+// Every cube of every level puts the unit cube on its own centre, its outline
+// at its full edge and its core at the scene's core scale of it.
+TEST(CubeBatchTest, EveryCubeOfEveryLevelPlacesItsCoreInsetAndItsOutlineWhole)
+{
+    for (int level = lowestLevel; level <= highestLevel; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const CubeList cubes = spongeOfLevel(level);
+        for (std::size_t c = 0; c < cubes.size(); ++c) {
+            const Cube& cube = cubes[c];
+            const CubePlace core = corePlace(cube), outline = outlinePlace(cube);
+            for (const CubePlace& place : {core, outline})
+                ASSERT_TRUE(place.x == cube.x && place.y == cube.y && place.z == cube.z) << "cube " << c;
+            ASSERT_EQ(outline.edge, cube.size) << "cube " << c;
+            // to a float's rounding
+            ASSERT_NEAR(core.edge, coreScale * cube.size, 1e-7 * cube.size) << "cube " << c;
+        }
     }
 }
 

@@ -3,9 +3,8 @@
 //
 // The page hands on what its address carries as arguments NAME=VALUE. With
 // t=SECONDS the demo is shown frozen at that clock reading, with the scroller
-// where it stands then.
+// where it stands then; with level=N the sponge is of that level.
 #include "web/renderer.h"
-#include "web/sponge_mesh.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -22,6 +21,7 @@ namespace {
 struct WebDemo {
     double startedMs;              // the wall clock reads 0 here
     std::optional<double> moment;  // the frozen clock reading, if the page asked for one
+    int level;                     // the sponge's
     WebRenderer renderer;
     Show show;
     bool contextLost = false; // nothing can be drawn until the browser gives the context back
@@ -55,6 +55,26 @@ std::optional<double> momentArgument(int argc, char** argv)
         return seconds;
     }
     return std::nullopt;
+}
+
+// The sponge's level: the one asked for, level=N, if there is such a level,
+// and otherwise the demo's own, after a line that says why.
+int levelArgument(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "level=", 6) != 0)
+            continue;
+        const char* text = argv[i] + 6;
+        const bool digits = *text != '\0' && std::strspn(text, "0123456789") == std::strlen(text);
+        // no more than two digits, so that the number cannot overflow
+        const int level = digits && std::strlen(text) <= 2 ? std::atoi(text) : 0;
+        if (level >= lowestLevel && level <= highestLevel)
+            return level;
+        std::fprintf(stderr, "There is no level %s: showing level %d, of levels %d to %d.\n", text, demoLevel,
+                     lowestLevel, highestLevel);
+        return demoLevel;
+    }
+    return demoLevel;
 }
 
 // The drawing buffer takes the canvas's size on the page in device pixels,
@@ -114,7 +134,7 @@ EM_BOOL contextLost(int, const void*, void* state)
 EM_BOOL contextRestored(int, const void*, void* state)
 {
     WebDemo& demo = *static_cast<WebDemo*>(state);
-    demo.renderer = makeWebRenderer(spongeOfLevel(demoLevel));
+    demo.renderer = makeWebRenderer(spongeOfLevel(demo.level));
     demo.contextLost = false;
     demo.stillWidth = demo.stillHeight = 0;
     return EM_TRUE;
@@ -144,10 +164,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lattice_show_seconds()
 // The cubes the last frame drew, for anyone measuring the page.
 extern "C" EMSCRIPTEN_KEEPALIVE int lattice_cubes_drawn()
 {
-    if (!pageDemo)
-        return 0;
-    const WebRenderer& renderer = pageDemo->renderer;
-    return renderer.culls ? int(renderer.visibility.shown.size()) : renderer.coreVertices / int(coreVerticesPerCube);
+    return pageDemo ? int(pageDemo->renderer.visibility.shown.size()) : 0;
+}
+
+// The sponge's level: the one asked for, or the demo's own where there is no
+// such level. For a link to the moment, and for anyone measuring the page.
+extern "C" EMSCRIPTEN_KEEPALIVE int lattice_level_shown()
+{
+    return pageDemo ? pageDemo->level : demoLevel;
 }
 
 // The show clock's reading of the moment on the screen, for a link to it: the
@@ -172,13 +196,16 @@ int main(int argc, char** argv)
 
     // a WebGL 1 context without antialiasing, as the desktop's lines have none;
     // with a stencil buffer the depth buffer has 24 bits, which the near plane at
-    // 0.001 needs (the page makes it first, with the same attributes)
+    // 0.001 needs (the page makes it first, with the same attributes); and with
+    // no extension, as the demo needs none: enabling every one the browser
+    // offers asks the GL process a question each, and each waits for it
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = false;
     attributes.antialias = false;
     attributes.depth = true;
     attributes.stencil = true;
+    attributes.enableExtensionsByDefault = false;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#picture", &attributes);
     if (context <= 0) {
         std::fputs("Nothing to show: this browser gives the page no WebGL.\n", stderr);
@@ -188,7 +215,8 @@ int main(int argc, char** argv)
 
     // The page's state lives as long as the page; the browser calls paintFrame
     // each time it paints.
-    pageDemo = new WebDemo{startedMs, momentArgument(argc, argv), makeWebRenderer(spongeOfLevel(demoLevel)), {}};
+    const int level = levelArgument(argc, argv);
+    pageDemo = new WebDemo{startedMs, momentArgument(argc, argv), level, makeWebRenderer(spongeOfLevel(level)), {}};
     emscripten_set_webglcontextlost_callback("#picture", pageDemo, false, contextLost);
     emscripten_set_webglcontextrestored_callback("#picture", pageDemo, false, contextRestored);
     emscripten_set_main_loop_arg(paintFrame, pageDemo, 0, false);

@@ -1,30 +1,49 @@
 // The scene's passes in WebGL: cores as triangles, outlines as the edges of the faces turned to the
-// eye, the text as line strips.
+// eye, unit cubes that the chosen cubes put in place a batch a draw; the text as line strips.
 #include "web/renderer.h"
 
-#include "web/sponge_mesh.h"
-
-#include <emscripten/html5.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
 
+// The cubes one draw places, each by a uniform of four floats: WebGL 1
+// promises a vertex shader 128 such uniforms, and the sponge's takes 10 more
+// for its matrices, its eye and its pass. SwiftShader, the GL of a browser
+// without a GPU, pays dearly for each draw and for each instance of an
+// instanced one: at level 3 the page drew 11 frames a second with an instance
+// a cube, and 18 with these batches, as many as with one mesh of every cube.
+constexpr int cubesPerDraw = 100;
+
+// The sponge program's attributes, in the order they are bound.
+constexpr GLuint cornerAttribute = 0;
+constexpr GLuint normalAttribute = 1;
+constexpr GLuint slotAttribute = 2;
+
+// Each vertex is placed as the desktop's GL places a cube's: the unit cube's
+// corner scaled by the cube's edge, then moved to its centre.
+//
 // Line polygon mode with back faces culled outlines only the faces turned to
 // the eye. WebGL has no polygon mode, so each outline vertex carries its
 // face's normal and a face turned away sends its edges beyond the far plane,
 // where they are clipped. All four corners of a face share the coordinate
 // along its normal, so a face's edges go or stay together.
 const char* const spongeVertexShader = R"(
-attribute vec3 position;
+attribute vec3 corner;
 attribute vec3 normal;
+attribute float slot;
+uniform vec4 places[CUBES_PER_DRAW]; // each cube's centre, and its edge
 uniform mat4 projection;
 uniform mat4 modelview;
 uniform vec3 eye;
 uniform float outline; // 1 for outlines, 0 for cores, which culling sorts out
 void main() {
+    vec4 place = places[int(slot)];
+    vec3 position = place.xyz + place.w * corner;
     bool turnedAway = outline > 0.5 && dot(normal, eye - position) <= 0.0;
     gl_Position = turnedAway ? vec4(0.0, 0.0, 2.0, 1.0) : projection * modelview * vec4(position, 1.0);
 }
@@ -49,41 +68,58 @@ void main() {
 }
 )";
 
-GLuint compiledShader(GLenum kind, const char* source)
+// Shaders and programs are made without a question to the GL: every answer
+// waits until the browser's GL process has done all that was asked before it,
+// and on a software GL that process is busy with the page's own frames.
+GLuint compiledShader(GLenum kind, const std::string& source)
 {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        char log[1024] = "";
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "A shader did not compile: %s\n", log);
-    }
     return shader;
 }
 
-// Attribute 0 is the position in both programs.
-GLuint linkedProgram(const char* vertexSource, const char* positionName, const char* secondName)
+// The attributes take the locations 0, 1, ... in the order named.
+GLuint linkedProgram(const std::string& vertexSource, std::initializer_list<const char*> attributes)
 {
     const GLuint program = glCreateProgram();
     glAttachShader(program, compiledShader(GL_VERTEX_SHADER, vertexSource));
     glAttachShader(program, compiledShader(GL_FRAGMENT_SHADER, colourFragmentShader));
-    glBindAttribLocation(program, 0, positionName);
-    if (secondName)
-        glBindAttribLocation(program, 1, secondName);
+    GLuint location = 0;
+    for (const char* name : attributes)
+        glBindAttribLocation(program, location++, name);
     glLinkProgram(program);
     return program;
 }
 
-template <class Vertex>
-GLuint filledBuffer(const std::vector<Vertex>& vertices)
+// Says why a program did not link, with what its shaders' compiler said.
+void reportFailedLink(GLuint program)
+{
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked)
+        return;
+    char log[1024] = "";
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    std::fprintf(stderr, "A program did not link: %s\n", log);
+    GLuint shaders[2] = {0, 0};
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 2, &count, shaders);
+    for (GLsizei k = 0; k < count; ++k) {
+        glGetShaderInfoLog(shaders[k], sizeof log, nullptr, log);
+        std::fprintf(stderr, "Its shader said: %s\n", log);
+    }
+}
+
+template <class Vertices>
+GLuint filledBuffer(const Vertices& vertices)
 {
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(vertices[0])), vertices.data(),
+                 GL_STATIC_DRAW);
     return buffer;
 }
 
@@ -115,64 +151,64 @@ void cutTo(const PixelBox& box)
     glEnable(GL_SCISSOR_TEST);
 }
 
-// The chosen cubes' vertices, cores then outlines, into the index buffer;
-// gives how many of each.
-GLsizei chooseCubes(WebRenderer& r, const SceneFrame& frame)
+// The cubes that can show this frame, and where each puts its core and its outline.
+void placeChosenCubes(WebRenderer& r, const SceneFrame& frame)
 {
     chooseShownCubes(r.visibility, r.cubes, spongeViewOf(frame), frame.spongeBox);
-    r.chosen.clear();
-    for (std::uint32_t cube : r.visibility.shown)
-        for (GLuint k = 0; k < coreVerticesPerCube; ++k)
-            r.chosen.push_back(cube * coreVerticesPerCube + k);
-    for (std::uint32_t cube : r.visibility.shown)
-        for (GLuint k = 0; k < outlineVerticesPerCube; ++k)
-            r.chosen.push_back(cube * outlineVerticesPerCube + k);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.chosenBuffer);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(r.chosen.size() * sizeof(GLuint)), r.chosen.data());
-    return GLsizei(r.visibility.shown.size());
+    r.corePlaces.clear();
+    r.outlinePlaces.clear();
+    for (std::uint32_t cube : r.visibility.shown) {
+        r.corePlaces.push_back(corePlace(r.cubes[cube]));
+        r.outlinePlaces.push_back(outlinePlace(r.cubes[cube]));
+    }
 }
 
-// `count` vertices from `first` on, through the chosen indices or, without them, in order.
-void drawVertices(const WebRenderer& r, GLenum mode, GLsizei first, GLsizei count)
+// The batch buffer's unit cubes, `vertices` a cube, put in their places, a
+// batch a draw, in the places' order.
+void drawPlacedCubes(const WebRenderer& r, GLenum mode, GLsizei vertices, const std::vector<CubePlace>& places)
 {
-    if (r.culls)
-        glDrawElements(mode, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(first * sizeof(GLuint)));
-    else
-        glDrawArrays(mode, first, count);
+    const GLint placesUniform = uniform(r.spongeProgram, "places");
+    const GLsizei cubes = GLsizei(places.size());
+    for (GLsizei first = 0; first < cubes; first += cubesPerDraw) {
+        const GLsizei count = std::min<GLsizei>(cubesPerDraw, cubes - first);
+        glUniform4fv(placesUniform, count, &places[std::size_t(first)].x);
+        glDrawArrays(mode, 0, count * vertices);
+    }
 }
 
 void drawCoresAndOutlines(WebRenderer& r, const SceneFrame& frame)
 {
+    placeChosenCubes(r, frame);
     const Matrix camera = cameraMatrix(frame.angles);
     const std::array<float, 3> eye = eyeAmongCubes(camera);
     glUseProgram(r.spongeProgram);
     glUniformMatrix4fv(uniform(r.spongeProgram, "projection"), 1, GL_FALSE, perspectiveMatrix(perspective).m);
     glUniformMatrix4fv(uniform(r.spongeProgram, "modelview"), 1, GL_FALSE, camera.m);
     glUniform3fv(uniform(r.spongeProgram, "eye"), 1, eye.data());
-    GLsizei coreCount = r.coreVertices, outlineCount = r.outlineVertices;
-    if (r.culls) {
-        const GLsizei cubes = chooseCubes(r, frame);
-        coreCount = cubes * coreVerticesPerCube;
-        outlineCount = cubes * outlineVerticesPerCube;
-    }
+    glEnableVertexAttribArray(slotAttribute);
 
     glUniform1f(uniform(r.spongeProgram, "outline"), 0.0f);
     useColour(r.spongeProgram, black);
     glBindBuffer(GL_ARRAY_BUFFER, r.cores);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(CoreVertex), nullptr);
-    glDisableVertexAttribArray(1);
-    glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
-    drawVertices(r, GL_TRIANGLES, 0, coreCount);
+    glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(CoreVertex), nullptr);
+    glVertexAttribPointer(slotAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(CoreVertex),
+                          reinterpret_cast<const void*>(offsetof(CoreVertex, slot)));
+    glDisableVertexAttribArray(normalAttribute);
+    glVertexAttrib3f(normalAttribute, 0.0f, 0.0f, 0.0f);
+    drawPlacedCubes(r, GL_TRIANGLES, coreVerticesPerCube, r.corePlaces);
 
     glUniform1f(uniform(r.spongeProgram, "outline"), 1.0f);
     useColour(r.spongeProgram, green);
     glBindBuffer(GL_ARRAY_BUFFER, r.outlines);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_BYTE, GL_FALSE, sizeof(OutlineVertex),
+    glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex), nullptr);
+    glVertexAttribPointer(slotAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex),
+                          reinterpret_cast<const void*>(offsetof(OutlineVertex, slot)));
+    glEnableVertexAttribArray(normalAttribute);
+    glVertexAttribPointer(normalAttribute, 3, GL_BYTE, GL_FALSE, sizeof(OutlineVertex),
                           reinterpret_cast<const void*>(offsetof(OutlineVertex, normal)));
-    drawVertices(r, GL_LINES, r.culls ? coreCount : 0, outlineCount);
-    glDisableVertexAttribArray(1);
+    drawPlacedCubes(r, GL_LINES, outlineVerticesPerCube, r.outlinePlaces);
+    glDisableVertexAttribArray(normalAttribute);
+    glDisableVertexAttribArray(slotAttribute);
 }
 
 // The glyph program ready for strips whose stops, at `depth`, `projection`
@@ -213,37 +249,42 @@ void drawReadout(const WebRenderer& r, const Readout& readout)
     }
 }
 
+// The questions to the GL, together, at the first frame: the first waits for
+// the GL process, which has had the time since the renderer was made to link
+// the programs, and the others find their answers at hand (what the browser
+// knows of a program, its uniforms among it, comes with its link's result).
+void askTheGL(WebRenderer& r)
+{
+    reportFailedLink(r.spongeProgram);
+    reportFailedLink(r.glyphProgram);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    r.visibility = makeVisibility(r.cubes, depthBits);
+    r.asked = true;
+}
+
 } // namespace
 
 WebRenderer makeWebRenderer(const CubeList& cubes)
 {
     WebRenderer r;
-    r.spongeProgram = linkedProgram(spongeVertexShader, "position", "normal");
-    r.glyphProgram = linkedProgram(glyphVertexShader, "stop", nullptr);
-    const SpongeMesh mesh = spongeMesh(cubes);
-    r.cores = filledBuffer(mesh.cores);
-    r.outlines = filledBuffer(mesh.outlines);
+    const std::string batchSize = "#define CUBES_PER_DRAW " + std::to_string(cubesPerDraw) + "\n";
+    r.spongeProgram = linkedProgram(batchSize + spongeVertexShader, {"corner", "normal", "slot"});
+    r.glyphProgram = linkedProgram(glyphVertexShader, {"stop"});
+    r.cores = filledBuffer(coreBatch(cubesPerDraw));
+    r.outlines = filledBuffer(outlineBatch(cubesPerDraw));
     r.glyphs = filledBuffer(glyphStops());
-    r.coreVertices = GLsizei(mesh.cores.size());
-    r.outlineVertices = GLsizei(mesh.outlines.size());
-
-    r.culls = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "OES_element_index_uint");
-    if (r.culls) {
-        GLint depthBits = 0;
-        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-        r.cubes = cubes;
-        r.visibility = makeVisibility(cubes, depthBits);
-        r.chosen.reserve(cubes.size() * (coreVerticesPerCube + outlineVerticesPerCube));
-        glGenBuffers(1, &r.chosenBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.chosenBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(r.chosen.capacity() * sizeof(GLuint)), nullptr,
-                     GL_DYNAMIC_DRAW);
-    }
+    r.cubes = cubes;
+    r.corePlaces.reserve(cubes.size());
+    r.outlinePlaces.reserve(cubes.size());
     return r;
 }
 
 void drawWebFrame(WebRenderer& renderer, const SceneFrame& frame)
 {
+    if (!renderer.asked)
+        askTheGL(renderer);
+
     // State that WebGL has no fixed default for here, all of it each frame:
     // depth test "less" with writes, back faces culled, one-pixel lines.
     glDepthFunc(GL_LESS);

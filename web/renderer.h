@@ -1,8 +1,9 @@
-// The scene drawn with WebGL: the sponge's cores and outlines and the scroller's glyphs from buffers
-// built once, the sponge only for the cubes the scene finds can show.
+// The scene drawn with WebGL: the sponge's cores and outlines as unit cubes that the cubes the scene finds
+// can show put in place, a batch a draw, and the scroller's glyphs from a buffer built once.
 #pragma once
 
 #include "scene/visibility.h"
+#include "web/sponge_mesh.h"
 
 #include <GLES2/gl2.h>
 
@@ -11,24 +12,27 @@
 struct WebRenderer {
     GLuint spongeProgram = 0; // the cores and the outlines
     GLuint glyphProgram = 0;  // the scroller's line strips
-    GLuint cores = 0;         // vertex buffers, filled once
+    GLuint cores = 0;         // a batch of unit cubes each, filled once
     GLuint outlines = 0;
     GLuint glyphs = 0;
-    GLsizei coreVertices = 0;
-    GLsizei outlineVertices = 0;
 
-    // The cubes that can show, drawn through indices written each frame: the
-    // chosen cubes' core vertices, then their outline vertices. Without
-    // 32-bit indices, which a WebGL 1 context offers as an extension, every cube.
-    bool culls = false;
+    // The cubes that can show, and where each puts its core and its outline:
+    // written each frame into storage kept for every cube of the level, so
+    // that a frame after the first allocates nothing.
     CubeList cubes;
-    Visibility visibility;
-    std::vector<GLuint> chosen; // kept, so that a frame allocates nothing
-    GLuint chosenBuffer = 0;
+    Visibility visibility; // for the depth buffer's bits, which the first frame asks the GL
+    std::vector<CubePlace> corePlaces;
+    std::vector<CubePlace> outlinePlaces;
+
+    // Whether the GL has been asked what the renderer needs to know from it.
+    bool asked = false;
 };
 
-// Compiles the programs and fills the buffers from the cubes, in the current context.
+// Compiles the programs and fills the buffers for the cubes, in the current
+// context, asking the GL nothing: every answer waits for the browser's GL
+// process, which on a software GL is busy with the page's frames.
 WebRenderer makeWebRenderer(const CubeList& cubes);
 
-// The frame's passes on the drawing buffer it was composed for.
+// The frame's passes on the drawing buffer it was composed for; the first
+// frame asks the GL what the renderer needs to know.
 void drawWebFrame(WebRenderer& renderer, const SceneFrame& frame);

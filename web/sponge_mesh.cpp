@@ -1,53 +1,48 @@
-// The sponge's cores and outlines laid out as vertex arrays, cube by cube in list order.
+// Unit cubes' cores and outlines laid out as vertex arrays, and a cube's place for them.
 #include "web/sponge_mesh.h"
 
 #include "scene/scene.h"
 #include "scene/unit_cube.h"
 
-namespace {
-
-// Corner `corner` of the unit cube's table, scaled by `edge` about the cube's centre.
-CoreVertex cornerOf(const Cube& cube, float edge, int corner)
+std::vector<CoreVertex> coreBatch(int cubes)
 {
-    const float* unit = unitCubeVertices[corner];
-    return {cube.x + edge * unit[0], cube.y + edge * unit[1], cube.z + edge * unit[2]};
-}
-
-void appendCore(std::vector<CoreVertex>& cores, const Cube& cube)
-{
-    const float edge = float(cube.size * coreScale);
-    for (int face = 0; face < 6; ++face) {
-        const int first = 4 * face;
-        // the quad 0-1-2-3 as the triangles 0-1-2 and 0-2-3 keeps its winding
-        for (int corner : {0, 1, 2, 0, 2, 3})
-            cores.push_back(cornerOf(cube, edge, first + corner));
-    }
-}
-
-void appendOutline(std::vector<OutlineVertex>& outlines, const Cube& cube)
-{
-    for (int face = 0; face < 6; ++face) {
-        const float* n = unitCubeNormals[face];
-        const signed char normal[3] = {static_cast<signed char>(n[0]), static_cast<signed char>(n[1]),
-                                       static_cast<signed char>(n[2])};
-        for (int side = 0; side < 4; ++side)
-            for (int corner : {side, (side + 1) % 4}) {
-                const CoreVertex p = cornerOf(cube, cube.size, 4 * face + corner);
-                outlines.push_back({p.x, p.y, p.z, {normal[0], normal[1], normal[2]}, 0});
+    std::vector<CoreVertex> vertices;
+    vertices.reserve(std::size_t(cubes) * coreVerticesPerCube);
+    for (int slot = 0; slot < cubes; ++slot)
+        for (int face = 0; face < 6; ++face)
+            // the quad 0-1-2-3 as the triangles 0-1-2 and 0-2-3 keeps its winding
+            for (int corner : {0, 1, 2, 0, 2, 3}) {
+                const float* unit = unitCubeVertices[4 * face + corner];
+                vertices.push_back({unit[0], unit[1], unit[2], float(slot)});
             }
-    }
+    return vertices;
 }
 
-} // namespace
-
-SpongeMesh spongeMesh(const CubeList& cubes)
+std::vector<OutlineVertex> outlineBatch(int cubes)
 {
-    SpongeMesh mesh;
-    mesh.cores.reserve(cubes.size() * coreVerticesPerCube);
-    mesh.outlines.reserve(cubes.size() * outlineVerticesPerCube);
-    for (const Cube& cube : cubes) {
-        appendCore(mesh.cores, cube);
-        appendOutline(mesh.outlines, cube);
-    }
-    return mesh;
+    std::vector<OutlineVertex> vertices;
+    vertices.reserve(std::size_t(cubes) * outlineVerticesPerCube);
+    for (int slot = 0; slot < cubes; ++slot)
+        for (int face = 0; face < 6; ++face) {
+            const float* n = unitCubeNormals[face];
+            const signed char normal[3] = {static_cast<signed char>(n[0]), static_cast<signed char>(n[1]),
+                                           static_cast<signed char>(n[2])};
+            for (int side = 0; side < 4; ++side)
+                for (int corner : {side, (side + 1) % 4}) {
+                    const float* unit = unitCubeVertices[4 * face + corner];
+                    vertices.push_back({unit[0], unit[1], unit[2], {normal[0], normal[1], normal[2]}, 0, float(slot)});
+                }
+        }
+    return vertices;
+}
+
+CubePlace corePlace(const Cube& cube)
+{
+    // the edge as the desktop hands it to its GL: the product in double, then a float
+    return {cube.x, cube.y, cube.z, float(cube.size * coreScale)};
+}
+
+CubePlace outlinePlace(const Cube& cube)
+{
+    return {cube.x, cube.y, cube.z, cube.size};
 }

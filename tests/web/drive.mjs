@@ -23,7 +23,8 @@
 //   motion=PREFERENCE     the viewer's prefers-reduced-motion: reduce or no-preference
 //   tab=away|back         another tab in front, hiding the page; the page in front again
 //   lose, restore         the browser takes the WebGL context away, and gives it back
-//   facts=NAME            note the page's title, scrollbars, note, frames, canvas, controls and show clock
+//   facts=NAME            note the page's title, scrollbars, note, frames, canvas, controls, show clock,
+//                         the sponge's level and the cubes drawn
 //   heap=NAME             collect garbage, then note the JavaScript heap in use
 //   run=SECONDS           let the page run, noting the frames every ten seconds
 //   await=NAME            wait until FOLDER/NAME exists
@@ -250,6 +251,7 @@ async function run(step) {
           barOpacity: getComputedStyle(bar).opacity,
           focused: document.activeElement.id,
           showSeconds: window.latticeSpin.showSeconds(),
+          level: window.latticeSpin.level(),
           cubesDrawn: window.latticeSpin.cubesDrawn(),
           wallMs: performance.now(),
         };
