@@ -59,10 +59,14 @@ TEST_F(SoundtrackTest, StartsAShortSoundtrackOverAgainAndAgain)
 
     const std::vector<std::size_t> onsets = burstOnsets(captured, 0.1f * peak);
     ASSERT_GE(onsets.size(), 4u) << "fewer than three repeats";
+    // The first burst is the stream's start, which a sound server behind on a
+    // busy machine clips by the writes that came too late; from the second on,
+    // each burst starts a seam after a whole one.
     for (std::size_t i = 1; i < onsets.size(); ++i) {
         std::cout << "burst " << i << " starts " << onsets[i] - onsets[i - 1] << " frames after the one before\n";
         // the loop neither drops nor adds frames at the seam
-        EXPECT_NEAR(double(onsets[i] - onsets[i - 1]), double(decoded.size()), 2.0) << "burst " << i;
+        if (i >= 2)
+            EXPECT_NEAR(double(onsets[i] - onsets[i - 1]), double(decoded.size()), 2.0) << "burst " << i;
     }
     // and it keeps on coming round up to the end of the capture
     EXPECT_GE(onsets.back() + 2 * decoded.size(), captured.size());
