@@ -1,11 +1,12 @@
 // Start-up seen from outside: the real demo under Xvfb, from exec until its first frame shows, against
-// the same demo built to draw the single list.
+// the same demo built to draw the single list, and the demo at level 4.
 // The frame counts as shown once green appears in the sponge's box.
 #include "bench/figures.h"
 #include "bench/sections.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -74,25 +75,35 @@ DemoLaunch launchIn(const char* binary, const std::string& folder, const Virtual
     return {binary, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}, {}};
 }
 
-// The two builds take turns, so that a slow spell of the machine falls on both.
+// The builds take turns, so that a slow spell of the machine falls on each.
 void measure(Display* x, const DemoLaunch& culled, const DemoLaunch& singleList)
 {
-    const DemoLaunch* launches[2] = {&singleList, &culled};
-    std::vector<double> firstFrameMs[2], pollMs;
+    DemoLaunch deepest = culled;
+    deepest.arguments = {"--level", "4"};
+    const struct {
+        const DemoLaunch* launch;
+        const char* label;
+    } ways[] = {
+        {&singleList, "exec to first frame on screen, single list, ms"},
+        {&culled, "exec to first frame on screen, culled (the demo), ms"},
+        {&deepest, "exec to first frame on screen, culled, level 4, ms"},
+    };
+    constexpr int wayCount = int(std::size(ways));
+    std::vector<double> firstFrameMs[wayCount], pollMs;
     for (int run = 0; run < runs; ++run)
-        for (int build = 0; build < 2; ++build) {
+        for (int way = 0; way < wayCount; ++way) {
             // the last run's window must be gone before the next one is watched for
             waitUntil([x] { return !spongeBoxShowsGreen(x); }, 5.0);
-            if (const std::optional<double> seconds = secondsToFirstFrame(x, *launches[build], pollMs))
-                firstFrameMs[build].push_back(*seconds * 1000.0);
+            if (const std::optional<double> seconds = secondsToFirstFrame(x, *ways[way].launch, pollMs))
+                firstFrameMs[way].push_back(*seconds * 1000.0);
             else
                 std::printf("  run %d: no green within %.0f s\n", run + 1, giveUpSeconds);
         }
     std::printf("   soundtrack %s, played into the null audio device\n",
                 std::filesystem::exists(culled.workingFolder + "/anthem.ogg") ? "present" : "absent");
     printColumns();
-    printRow("exec to first frame on screen, single list, ms", spreadOf(firstFrameMs[0]), 1);
-    printRow("exec to first frame on screen, culled (the demo), ms", spreadOf(firstFrameMs[1]), 1);
+    for (int way = 0; way < wayCount; ++way)
+        printRow(ways[way].label, spreadOf(firstFrameMs[way]), 1);
     printRow("  poll granularity: time between polls, ms", spreadOf(pollMs), 2);
 }
 
