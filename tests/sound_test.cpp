@@ -65,8 +65,9 @@ TEST_F(SoundtrackTest, StartsAShortSoundtrackOverAgainAndAgain)
     for (std::size_t i = 1; i < onsets.size(); ++i) {
         std::cout << "burst " << i << " starts " << onsets[i] - onsets[i - 1] << " frames after the one before\n";
         // the loop neither drops nor adds frames at the seam
-        if (i >= 2)
+        if (i >= 2) {
             EXPECT_NEAR(double(onsets[i] - onsets[i - 1]), double(decoded.size()), 2.0) << "burst " << i;
+        }
     }
     // and it keeps on coming round up to the end of the capture
     EXPECT_GE(onsets.back() + 2 * decoded.size(), captured.size());
