@@ -6,6 +6,7 @@
 #include "offscreen/front_most.h"
 #include "offscreen/offscreen_demo.h"
 
+#include <GL/glext.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
@@ -186,6 +187,36 @@ TEST(CulledFramesAtEachLevel, AreTheSingleListsPixels)
         for (int k = 1; k <= at.views; ++k)
             sponges.expectExact(spreadView(11 * k), k == 1);
     }
+}
+
+// A drawing with no depth buffer, where no core can hide a line: the sponge
+// falls back to the whole single list, and the readout counts every cube.
+TEST(SpongeWithoutADepthBuffer, IsTheWholeListAndCountsEveryCube)
+{
+    ASSERT_TRUE(startOffscreenScene());
+    // a framebuffer of colour alone
+    GLuint framebuffer = 0, colour = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, designWidth, designHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    GLint depthBits = -1;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    ASSERT_EQ(depthBits, 0);
+
+    const CubeList cubes = spongeOfLevel(demoLevel);
+    SpongeDrawing drawing = makeSpongeDrawing(cubes);
+    EXPECT_NE(drawing.spongeList, 0u) << "no single list to fall back on";
+    drawFrame(drawing, composeFrame(spreadView(1), makeScroller(scrollerMessage), designWidth, designHeight));
+    EXPECT_EQ(drawing.cubesShown, int(cubes.size()));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &colour);
 }
 
 // The view the GL draws under now: its matrices and viewport.
