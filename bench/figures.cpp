@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 const char* buildKind()
 {
@@ -13,6 +14,15 @@ const char* buildKind()
 #else
     return "NOT optimised";
 #endif
+}
+
+double residentMegabytes(const std::string& process)
+{
+    std::ifstream status("/proc/" + process + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
 }
 
 Spread spreadOf(std::vector<double> samples)

@@ -3,6 +3,7 @@
 
 #include "scene/steady_clock.h"
 
+#include <string>
 #include <vector>
 
 // The median of the runs, with the lowest and highest run as its spread.
@@ -18,6 +19,10 @@ Spread spreadOf(std::vector<double> samples);
 // How the benchmark was compiled, which the figures depend on: optimised or
 // not, and with AddressSanitizer, which makes them unrepresentative.
 const char* buildKind();
+
+// A process's resident memory, in megabytes: `process` is a process id, or
+// "self" for the benchmark's own.
+double residentMegabytes(const std::string& process);
 
 // The column names of the rows below.
 void printColumns();

@@ -9,23 +9,12 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
 
 constexpr int frames = 12;
 constexpr double readingStep = 0.4;
-
-// The process's resident memory, in megabytes.
-double residentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
 
 // Milliseconds to draw one frame of the sponge at `reading`, to a finished pipeline.
 double frameMs(SpongeDrawing& sponge, double reading)
@@ -42,7 +31,7 @@ void printLevel(int level)
     if (!startOffscreenScene())
         return;
     const double clockStart = steadySeconds();
-    const double memoryBefore = residentMegabytes();
+    const double memoryBefore = residentMegabytes("self");
 
     double start = steadySeconds();
     const CubeList cubes = spongeOfLevel(level);
@@ -52,13 +41,13 @@ void printLevel(int level)
     const double drawingMs = millisecondsSince(start);
     const double firstFrameMs = frameMs(culled, millisecondsSince(clockStart) / 1000.0);
     const double startUpMs = millisecondsSince(clockStart);
-    const double culledMemory = residentMegabytes() - memoryBefore;
+    const double culledMemory = residentMegabytes("self") - memoryBefore;
 
     start = steadySeconds();
     SpongeDrawing list = wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
     glFinish();
     const double compileMs = millisecondsSince(start);
-    const double listMemory = residentMegabytes() - memoryBefore - culledMemory;
+    const double listMemory = residentMegabytes("self") - memoryBefore - culledMemory;
 
     // the two ways take turns through the same frames
     std::vector<double> culledMs, listMs, ratio, choiceMs, drawn;

@@ -36,16 +36,6 @@ std::vector<double> countsIn(const std::string& folder)
     return counts;
 }
 
-// The demo's resident memory, in megabytes, read while it runs.
-double residentMegabytes(pid_t demo)
-{
-    std::istringstream status(readFile("/proc/" + std::to_string(demo) + "/status"));
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-
 // One run: frames a second over the counts after the start-up, one figure a
 // count, and the memory the demo holds by then.
 struct Run {
@@ -65,7 +55,8 @@ Run runDemo(const char* binary, int level, const VirtualScreen& screen, const st
     const pid_t demo = startDemo(launch);
     const bool counted = waitUntil([&] { return countsIn(dump).size() >= startUpCounts + countsKept; }, 60.0);
     Run run;
-    run.megabytes = residentMegabytes(demo);
+    // read while it runs
+    run.megabytes = residentMegabytes(std::to_string(demo));
     killAndReap(demo);
     const std::vector<double> counts = countsIn(dump);
     removeFolder(dump);
