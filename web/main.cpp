@@ -41,39 +41,43 @@ double wallSeconds(const WebDemo& demo)
     return (emscripten_get_now() - demo.startedMs) / 1000.0;
 }
 
+// The value of the first argument NAME=VALUE named `prefix` (NAME=), if any.
+const char* namedArgument(int argc, char** argv, const char* prefix)
+{
+    const std::size_t length = std::strlen(prefix);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], prefix, length) == 0)
+            return argv[i] + length;
+    return nullptr;
+}
+
 // The moment asked for, t=SECONDS, if it is one.
 std::optional<double> momentArgument(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "t=", 2) != 0)
-            continue;
-        const char* text = argv[i] + 2;
-        char* end = nullptr;
-        const double seconds = std::strtod(text, &end);
-        if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds < 0.0)
-            return std::nullopt;
-        return seconds;
-    }
-    return std::nullopt;
+    const char* text = namedArgument(argc, argv, "t=");
+    if (!text)
+        return std::nullopt;
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds < 0.0)
+        return std::nullopt;
+    return seconds;
 }
 
 // The sponge's level: the one asked for, level=N, if there is such a level,
 // and otherwise the demo's own, after a line that says why.
 int levelArgument(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "level=", 6) != 0)
-            continue;
-        const char* text = argv[i] + 6;
-        const bool digits = *text != '\0' && std::strspn(text, "0123456789") == std::strlen(text);
-        // no more than two digits, so that the number cannot overflow
-        const int level = digits && std::strlen(text) <= 2 ? std::atoi(text) : 0;
-        if (level >= lowestLevel && level <= highestLevel)
-            return level;
-        std::fprintf(stderr, "There is no level %s: showing level %d, of levels %d to %d.\n", text, demoLevel,
-                     lowestLevel, highestLevel);
+    const char* text = namedArgument(argc, argv, "level=");
+    if (!text)
         return demoLevel;
-    }
+    const bool digits = *text != '\0' && std::strspn(text, "0123456789") == std::strlen(text);
+    // no more than two digits, so that the number cannot overflow
+    const int level = digits && std::strlen(text) <= 2 ? std::atoi(text) : 0;
+    if (level >= lowestLevel && level <= highestLevel)
+        return level;
+    std::fprintf(stderr, "There is no level %s: showing level %d, of levels %d to %d.\n", text, demoLevel,
+                 lowestLevel, highestLevel);
     return demoLevel;
 }
 
