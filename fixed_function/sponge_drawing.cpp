@@ -67,6 +67,20 @@ SpongeDrawing wholeSpongeDrawing(GLuint spongeList, int cubeCount)
     return drawing;
 }
 
+View currentGlView()
+{
+    Matrix projection{}, modelview{};
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLfloat lineWidth = 1.0f;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    View view = viewOf(projection, modelview, {viewport[0], viewport[1], viewport[2], viewport[3]});
+    view.lineWidth = lineWidth;
+    return view;
+}
+
 void chooseFrameCubes(SpongeDrawing& drawing, const SceneFrame& frame)
 {
     chooseShownCubes(drawing.visibility, drawing.cubes, spongeViewOf(frame), frame.spongeBox);

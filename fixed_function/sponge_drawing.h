@@ -34,6 +34,11 @@ SpongeDrawing wholeSpongeDrawing(GLuint spongeList, int cubeCount);
 // found).
 void drawSponge(SpongeDrawing& drawing, const SceneFrame& frame);
 
+// The view the GL draws under now, as the scene takes one: the projection
+// and modelview matrices, the viewport and the lines' width. For a drawing
+// whose camera is not the frame's, such as the icon's.
+View currentGlView();
+
 // Its two steps one after the other, for the benchmark to time apart: the
 // scene's choice, then the GL's drawing of it. drawSponge has the GL draw the
 // cores of the cubes found so far while it looks for the rest.

@@ -219,17 +219,6 @@ TEST(SpongeWithoutADepthBuffer, IsTheWholeListAndCountsEveryCube)
     glDeleteRenderbuffers(1, &colour);
 }
 
-// The view the GL draws under now: its matrices and viewport.
-View currentView()
-{
-    Matrix projection{}, modelview{};
-    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    return viewOf(projection, modelview, {viewport[0], viewport[1], viewport[2], viewport[3]});
-}
-
 // The depth buffer over the 800 × 600 drawing, as 32-bit fractions of the far plane.
 std::vector<GLuint> readDepths()
 {
@@ -307,7 +296,7 @@ TEST_F(BoundsTest, ACubesFragmentsStayInsideItsFootprint)
             for (double tilt : {0.0, 7.0, 31.0}) {
                 placeEye(0.0, edge + offset, edge + offset / 2, distance, tilt);
                 drawCubes({cube}, true, true);
-                expectInside(footprintOf(currentView(), boxOf(cube)),
+                expectInside(footprintOf(currentGlView(), boxOf(cube)),
                              "offset " + std::to_string(offset) + ", distance " + std::to_string(distance) +
                                  ", tilt " + std::to_string(tilt));
             }
@@ -325,9 +314,8 @@ TEST_F(BoundsTest, AWideLinesFragmentsStayInsideItsFootprint)
                 placeEye(0.0, edge + offset, edge + offset / 2, 0.2, tilt);
                 glLineWidth(width);
                 drawCubes({cube}, true, true);
+                const View view = currentGlView();
                 glLineWidth(1.0f);
-                View view = currentView();
-                view.lineWidth = width;
                 expectInside(footprintOf(view, boxOf(cube)), "width " + std::to_string(width) + ", offset " +
                                                                  std::to_string(offset) + ", tilt " + std::to_string(tilt));
             }
@@ -353,7 +341,7 @@ TEST_F(BoundsTest, ABlocksFragmentsStayInsideItsFootprint)
                 const double up = box.lo[1] + edge * line(random) + offset / 2;
                 placeEye(box.hi[2], across, up, distance, tilt);
                 drawCubes(block, true, true);
-                expectInside(blockFootprintOf(currentView(), box, blocks.edge),
+                expectInside(blockFootprintOf(currentGlView(), box, blocks.edge),
                              "offset " + std::to_string(offset) + ", distance " + std::to_string(distance) +
                                  ", tilt " + std::to_string(tilt));
             }
@@ -373,7 +361,7 @@ TEST_F(BoundsTest, CubesSeenFromRandomPlacesStayInsideTheirFootprints)
         glRotatef(float(angle(random)), 0.0f, 1.0f, 0.0f);
         glRotatef(float(angle(random)), 0.0f, 0.0f, 1.0f);
         drawCubes({cube}, true, true);
-        expectInside(footprintOf(currentView(), boxOf(cube)), "random pose " + std::to_string(pose));
+        expectInside(footprintOf(currentGlView(), boxOf(cube)), "random pose " + std::to_string(pose));
     }
 }
 
@@ -402,7 +390,7 @@ TEST_F(BoundsTest, ACoreCoversWhatItsOccluderClaimsNoFartherThanItsPlanes)
         }
         drawCubes({cube}, true, false);
         Occluder occluder;
-        if (!occluderOf(currentView(), coreBoxOf(cube), occluder)) {
+        if (!occluderOf(currentGlView(), coreBoxOf(cube), occluder)) {
             ++refused;
             continue;
         }

@@ -71,22 +71,22 @@ constexpr int contextSquare = 600;
 
 // The matrices GL holds, and a point's place in the window: x and y in
 // pixels, z the depth the rasteriser would give it.
-struct GlView {
+struct GluView {
     std::array<GLdouble, 16> modelview;
     std::array<GLdouble, 16> projection;
     std::array<GLint, 4> viewport;
 };
 
-GlView currentView()
+GluView currentGluView()
 {
-    GlView view;
+    GluView view;
     glGetDoublev(GL_MODELVIEW_MATRIX, view.modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, view.projection.data());
     glGetIntegerv(GL_VIEWPORT, view.viewport.data());
     return view;
 }
 
-std::array<double, 3> project(const GlView& view, double x, double y, double z)
+std::array<double, 3> project(const GluView& view, double x, double y, double z)
 {
     std::array<double, 3> window{};
     gluProject(x, y, z, view.modelview.data(), view.projection.data(), view.viewport.data(), &window[0],
@@ -120,7 +120,7 @@ void setIconView(int pixels, IconFit fit, const Tile& tile = {})
     // the outer cube's corners, in the square's own -1 to 1
     std::array<std::array<double, 2>, 8> corners;
     double low[2] = {1e9, 1e9}, high[2] = {-1e9, -1e9};
-    const GlView view = currentView();
+    const GluView view = currentGluView();
     for (int corner = 0; corner < 8; ++corner) {
         const auto at = project(view, corner & 1 ? 0.5 : -0.5, corner & 2 ? 0.5 : -0.5, corner & 4 ? 0.5 : -0.5);
         for (int axis = 0; axis < 2; ++axis) {
@@ -156,19 +156,6 @@ std::vector<unsigned char> readSquare(int pixels)
     return rgb;
 }
 
-// The view the GL draws the tile under now, its matrices, its viewport and its lines' width, as the scene sees it.
-View sceneView(float lineWidth)
-{
-    Matrix projection{}, modelview{};
-    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    View view = viewOf(projection, modelview, {viewport[0], viewport[1], viewport[2], viewport[3]});
-    view.lineWidth = lineWidth;
-    return view;
-}
-
 // The sponge's two passes on a square drawing of `pixels`, RGB, bottom row
 // first, drawn in as many tiles as the context needs: in white when
 // `allWhite`, which tells which samples the sponge covers, otherwise as the
@@ -180,25 +167,20 @@ std::vector<unsigned char> drawSquare(const CubeList& cubes, int pixels, IconFit
     tile.count = (pixels + contextSquare - 1) / contextSquare;
     const int side = pixels / tile.count;
     std::vector<unsigned char> square(std::size_t(pixels) * pixels * 3);
-    GLint depthBits = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    Visibility visibility = makeVisibility(cubes, depthBits);
-    const GLuint unitCube = glGenLists(1);
-    glNewList(unitCube, GL_COMPILE);
-    drawUnitCube();
-    glEndList();
+    // the demo's culled drawing: its choice of cubes, and its unit cube's list
+    SpongeDrawing drawing = makeSpongeDrawing(cubes);
     glLineWidth(lineWidth);
     for (tile.row = 0; tile.row < tile.count; ++tile.row)
         for (tile.column = 0; tile.column < tile.count; ++tile.column) {
             setIconView(pixels, fit, tile);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            chooseShownCubes(visibility, cubes, sceneView(lineWidth), {0, 0, side, side});
+            chooseShownCubes(drawing.visibility, cubes, currentGlView(), {0, 0, side, side});
             for (int pass = 0; pass < 2; ++pass) {
                 pass == 0 ? startCores() : startOutlines();
                 if (allWhite)
                     glColor3f(1.0f, 1.0f, 1.0f);
-                for (std::uint32_t cube : visibility.shown)
-                    drawCubeThrough(cubes[cube], pass == 0 ? coreScale : 1.0, unitCube);
+                for (std::uint32_t cube : drawing.visibility.shown)
+                    drawCubeThrough(cubes[cube], pass == 0 ? coreScale : 1.0, drawing.unitCube);
             }
             const std::vector<unsigned char> drawn = readSquare(side);
             for (int y = 0; y < side; ++y)
@@ -206,7 +188,7 @@ std::vector<unsigned char> drawSquare(const CubeList& cubes, int pixels, IconFit
                             &square[3 * (std::size_t(tile.row * side + y) * pixels + std::size_t(tile.column) * side)]);
         }
     glLineWidth(1.0f);
-    glDeleteLists(unitCube, 1);
+    glDeleteLists(drawing.unitCube, 1);
     return square;
 }
 
@@ -285,7 +267,7 @@ Point corner(const Cube& cube, int vertex, double scale)
 
 // The edges of every face that GL would keep with back faces culled: those
 // whose corners run counter-clockwise in the window.
-std::vector<Edge> edgesOfFacesTurnedToTheEye(const CubeList& cubes, const GlView& view)
+std::vector<Edge> edgesOfFacesTurnedToTheEye(const CubeList& cubes, const GluView& view)
 {
     std::map<std::array<long, 6>, Edge> edges;
     for (const Cube& cube : cubes)
@@ -386,7 +368,7 @@ std::string drawSvg(int level)
     for (std::size_t p = 0; p < count; ++p)
         owns[owners[3 * p] | (owners[3 * p + 1] << 8)] = 1;
 
-    const GlView view = currentView();
+    const GluView view = currentGluView();
     std::ostringstream cores;
     for (std::size_t i = 0; i < cubes.size(); ++i) {
         if (!owns[i + 1])
