@@ -54,8 +54,49 @@ constexpr double interpolationSlack = 1.0 / (1 << 20);
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// How much further than a line one pixel wide a wider one's fragments reach:
-// the part of a column of its width, rounded, on either side of the centre.
+// The corners of a box's outline as seen from a point outside it,
+// counter-clockwise from that point, by where the point stands against each
+// pair of faces: below the low one, between them, or above the high one, -1,
+// 0 or 1 for x, y and z, at (x + 1) + 3 (y + 1) + 9 (z + 1). Corner c takes
+// x from bit 0, y from bit 1, z from bit 2. The outline runs along the edges
+// between a face turned to the point and one turned away.
+struct Outline {
+    int corners;
+    int corner[6];
+};
+
+constexpr Outline outlines[27] = {
+    {6, {5, 4, 6, 2, 3, 1}}, // below x, below y, below z
+    {6, {0, 2, 3, 1, 5, 4}}, // between x, below y, below z
+    {6, {0, 2, 3, 7, 5, 4}}, // above x, below y, below z
+    {6, {4, 6, 2, 3, 1, 0}}, // below x, between y, below z
+    {4, {2, 3, 1, 0}},       // below z alone
+    {6, {2, 3, 7, 5, 1, 0}}, // above x, between y, below z
+    {6, {4, 6, 7, 3, 1, 0}}, // below x, above y, below z
+    {6, {2, 6, 7, 3, 1, 0}}, // between x, above y, below z
+    {6, {2, 6, 7, 5, 1, 0}}, // above x, above y, below z
+    {6, {0, 1, 5, 4, 6, 2}}, // below x, below y, between z
+    {4, {0, 1, 5, 4}},       // below y alone
+    {6, {0, 1, 3, 7, 5, 4}}, // above x, below y, between z
+    {4, {4, 6, 2, 0}},       // below x alone
+    {0, {}},                 // inside: no outline
+    {4, {1, 3, 7, 5}},       // above x alone
+    {6, {4, 6, 7, 3, 2, 0}}, // below x, above y, between z
+    {4, {6, 7, 3, 2}},       // above y alone
+    {6, {1, 3, 2, 6, 7, 5}}, // above x, above y, between z
+    {6, {0, 1, 5, 7, 6, 2}}, // below x, below y, above z
+    {6, {0, 1, 5, 7, 6, 4}}, // between x, below y, above z
+    {6, {0, 1, 3, 7, 6, 4}}, // above x, below y, above z
+    {6, {4, 5, 7, 6, 2, 0}}, // below x, between y, above z
+    {4, {4, 5, 7, 6}},       // above z alone
+    {6, {1, 3, 7, 6, 4, 5}}, // above x, between y, above z
+    {6, {4, 5, 7, 3, 2, 0}}, // below x, above y, above z
+    {6, {6, 4, 5, 7, 3, 2}}, // between x, above y, above z
+    {6, {1, 3, 2, 6, 4, 5}}, // above x, above y, above z
+};
+
+// How far the GL's wider lines reach beyond a line one pixel wide: the part of
+// a column of its width, rounded, on either side of the centre.
 double widening(const View& view)
 {
     const double width = std::max(1.0, std::floor(view.lineWidth + 0.5));
@@ -70,43 +111,113 @@ struct Projection {
     double slack = 0.0;      // pixels: how far the GL may place any point of the box from its exact place
     double depthSlack = 0.0; // how far the GL's depth for any point of the box may stand from the exact one
     double wLeast = 0.0, wMost = 0.0;
+    int outlineCorners = 0; // the box's outline on the screen: its corners, counter-clockwise
+    int outline[8] = {};
 };
 
 enum class Seen { outOfView, unbounded, bounded };
 
-// Corner c of the box: x from bit 0, y from bit 1, z from bit 2.
-void cornerOf(const Box& box, int c, double p[3])
+double cross(double ox, double oy, double ax, double ay, double bx, double by)
 {
-    p[0] = c & 1 ? box.hi[0] : box.lo[0];
-    p[1] = c & 2 ? box.hi[1] : box.lo[1];
-    p[2] = c & 4 ? box.hi[2] : box.lo[2];
+    return (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
+}
+
+// The convex hull of n points (n at most 8), counter-clockwise with no three
+// in a line, as indices into the points; gives its corner count.
+int convexHull(const double* px, const double* py, int n, int* hull)
+{
+    int order[8];
+    for (int i = 0; i < n; ++i)
+        order[i] = i;
+    std::sort(order, order + n, [&](int a, int b) { return px[a] < px[b] || (px[a] == px[b] && py[a] < py[b]); });
+    // the lower chain left to right, then the upper chain back
+    int chain[17];
+    int size = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int floor = size;
+        for (int k = 0; k < n; ++k) {
+            const int i = pass == 0 ? order[k] : order[n - 1 - k];
+            while (size >= floor + 2 &&
+                   cross(px[chain[size - 2]], py[chain[size - 2]], px[chain[size - 1]], py[chain[size - 1]], px[i],
+                         py[i]) <= 0.0)
+                --size;
+            chain[size++] = i;
+        }
+        --size; // each chain's last point starts the other
+    }
+    std::copy(chain, chain + size, hull);
+    return size;
+}
+
+// Where the eye stands against the box's pair of faces across `axis`: -1, 0 or 1.
+int sideOf(const View& view, const Box& box, int axis)
+{
+    const double e = view.eye[axis];
+    return e < box.lo[axis] ? -1 : e > box.hi[axis] ? 1 : 0;
+}
+
+// The box's outline on the screen: from the table, by where the eye stands,
+// or, for a view with no eye (an orthographic one) or an eye in the box, the
+// hull of the corners. In either case counter-clockwise on the screen.
+void outlineOf(const View& view, const Box& box, Projection& p)
+{
+    const int at = view.hasEye ? (sideOf(view, box, 0) + 1) + 3 * (sideOf(view, box, 1) + 1) +
+                                     9 * (sideOf(view, box, 2) + 1)
+                               : 13;
+    const Outline& outline = outlines[at];
+    if (outline.corners == 0) {
+        p.outlineCorners = convexHull(p.x, p.y, 8, p.outline);
+        return;
+    }
+    // a view that mirrors the sponge turns the table's order about
+    double area = 0.0;
+    for (int i = 0; i < outline.corners; ++i) {
+        const int a = outline.corner[i], b = outline.corner[(i + 1) % outline.corners];
+        area += p.x[a] * p.y[b] - p.x[b] * p.y[a];
+    }
+    p.outlineCorners = outline.corners;
+    for (int i = 0; i < outline.corners; ++i)
+        p.outline[i] = outline.corner[area >= 0.0 ? i : outline.corners - 1 - i];
 }
 
 Seen project(const View& view, const Box& box, Projection& projection)
 {
+    // The low corner through the view, and each axis's edge: every other
+    // corner is an earlier one plus an edge, corner c from corner from[c]
+    // along axis along[c].
+    constexpr int from[8] = {0, 0, 0, 1, 0, 1, 2, 3}, along[8] = {0, 0, 1, 1, 2, 2, 2, 2};
     const double* m = view.clipFromObject;
-    for (int c = 0; c < 8; ++c) {
-        double p[3];
-        cornerOf(box, c, p);
-        for (int row = 0; row < 4; ++row)
-            projection.clip[c][row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
+    auto& clip = projection.clip;
+    double edges[3][4];
+    for (int row = 0; row < 4; ++row) {
+        clip[0][row] = m[12 + row] + m[row] * box.lo[0] + m[4 + row] * box.lo[1] + m[8 + row] * box.lo[2];
+        for (int axis = 0; axis < 3; ++axis)
+            edges[axis][row] = m[4 * axis + row] * (double(box.hi[axis]) - box.lo[axis]);
     }
-    const auto& clip = projection.clip;
+    for (int c = 1; c < 8; ++c)
+        for (int row = 0; row < 4; ++row)
+            clip[c][row] = clip[from[c]][row] + edges[along[c]][row];
 
-    // wholly beyond one clip plane, even allowing for the GL's rounding: nothing of it is drawn
+    // wholly beyond one clip plane, even allowing for the GL's rounding, so
+    // nothing of it is drawn; or reaching the near plane, and clipped there into
+    // fragments of any depth and place
     const double margin = 2.0 * clipError;
-    for (int axis = 0; axis < 3; ++axis)
-        for (double side : {-1.0, 1.0}) {
-            bool allBeyond = true;
-            for (int c = 0; c < 8 && allBeyond; ++c)
-                allBeyond = side * clip[c][axis] > clip[c][3] + margin;
-            if (allBeyond)
-                return Seen::outOfView;
+    double inside[6] = {-infinity, -infinity, -infinity, -infinity, -infinity, -infinity};
+    double nearSide = infinity, leastW = infinity;
+    for (int c = 0; c < 8; ++c) {
+        const double w = clip[c][3] + margin;
+        for (int axis = 0; axis < 3; ++axis) {
+            inside[2 * axis] = std::max(inside[2 * axis], clip[c][axis] + w);
+            inside[2 * axis + 1] = std::max(inside[2 * axis + 1], w - clip[c][axis]);
         }
-    // reaching the near plane: clipped there, into fragments of any depth and place
-    for (int c = 0; c < 8; ++c)
-        if (clip[c][2] <= -clip[c][3] + margin || clip[c][3] <= 10.0 * clipError)
-            return Seen::unbounded;
+        nearSide = std::min(nearSide, clip[c][2] + clip[c][3] - margin);
+        leastW = std::min(leastW, clip[c][3]);
+    }
+    for (double most : inside)
+        if (most < 0.0)
+            return Seen::outOfView;
+    if (nearSide <= 0.0 || leastW <= 10.0 * clipError)
+        return Seen::unbounded;
 
     // Every point of the box has w at least the least corner's, and x / w,
     // y / w and z / w within the corners' (the box projects to their hull), so
@@ -122,7 +233,7 @@ Seen project(const View& view, const Box& box, Projection& projection)
         projection.x[c] = view.viewport[0] + (x + 1.0) * halfWidth;
         projection.y[c] = view.viewport[1] + (y + 1.0) * halfHeight;
         projection.depth[c] = (z + 1.0) / 2.0;
-        ratio = std::max({ratio, std::abs(x), std::abs(y)});
+        ratio = std::max(ratio, std::max(std::abs(x), std::abs(y)));
         depthRatio = std::max(depthRatio, std::abs(z));
         projection.wLeast = std::min(projection.wLeast, w);
         projection.wMost = std::max(projection.wMost, w);
@@ -130,6 +241,7 @@ Seen project(const View& view, const Box& box, Projection& projection)
     const double spread = clipError / (projection.wLeast - clipError);
     projection.slack = spread * (1.0 + ratio) * std::max(halfWidth, halfHeight) + vertexSnap;
     projection.depthSlack = spread * (1.0 + depthRatio) / 2.0;
+    outlineOf(view, box, projection);
     return Seen::bounded;
 }
 
@@ -155,56 +267,22 @@ int clampToInt(double v)
     return int(std::clamp(v, -1e9, 1e9));
 }
 
-double cross(double ox, double oy, double ax, double ay, double bx, double by)
-{
-    return (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
-}
-
-// The convex hull of n points (n at most 8), counter-clockwise with no three
-// in a line, into hx, hy; gives its corner count.
-int convexHull(const double* px, const double* py, int n, double* hx, double* hy)
-{
-    int order[8];
-    for (int i = 0; i < n; ++i)
-        order[i] = i;
-    std::sort(order, order + n, [&](int a, int b) { return px[a] < px[b] || (px[a] == px[b] && py[a] < py[b]); });
-    // the lower chain left to right, then the upper chain back
-    int chain[17];
-    int size = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        const int floor = size;
-        for (int k = 0; k < n; ++k) {
-            const int i = pass == 0 ? order[k] : order[n - 1 - k];
-            while (size >= floor + 2 &&
-                   cross(px[chain[size - 2]], py[chain[size - 2]], px[chain[size - 1]], py[chain[size - 1]], px[i],
-                         py[i]) <= 0.0)
-                --size;
-            chain[size++] = i;
-        }
-        --size; // each chain's last point starts the other
-    }
-    for (int i = 0; i < size; ++i) {
-        hx[i] = px[chain[i]];
-        hy[i] = py[chain[i]];
-    }
-    return size;
-}
-
 // How near the origin comes to the convex hull of n points: 0 when inside it.
 double distanceFromOrigin(const double* px, const double* py, int n)
 {
-    double hx[8], hy[8];
-    const int corners = convexHull(px, py, n, hx, hy);
+    int hull[8];
+    const int corners = convexHull(px, py, n, hull);
     double nearest = infinity;
     bool inside = corners >= 3;
     for (int i = 0; i < corners; ++i) {
-        const int j = (i + 1) % corners;
-        const double ex = hx[j] - hx[i], ey = hy[j] - hy[i];
-        if (cross(hx[i], hy[i], hx[j], hy[j], 0.0, 0.0) < 0.0)
+        const double ax = px[hull[i]], ay = py[hull[i]];
+        const double bx = px[hull[(i + 1) % corners]], by = py[hull[(i + 1) % corners]];
+        const double ex = bx - ax, ey = by - ay;
+        if (cross(ax, ay, bx, by, 0.0, 0.0) < 0.0)
             inside = false;
         const double length2 = ex * ex + ey * ey;
-        const double t = length2 > 0.0 ? std::clamp(-(hx[i] * ex + hy[i] * ey) / length2, 0.0, 1.0) : 0.0;
-        nearest = std::min(nearest, lengthOf(hx[i] + t * ex, hy[i] + t * ey));
+        const double t = length2 > 0.0 ? std::clamp(-(ax * ex + ay * ey) / length2, 0.0, 1.0) : 0.0;
+        nearest = std::min(nearest, lengthOf(ax + t * ex, ay + t * ey));
     }
     return inside ? 0.0 : nearest;
 }
@@ -250,13 +328,16 @@ Footprint boundedFootprint(const Projection& p, double reach)
     Footprint footprint;
     footprint.inView = footprint.bounded = true;
     double left = infinity, right = -infinity, bottom = infinity, top = -infinity;
-    for (int c = 0; c < 8; ++c) {
+    footprint.hullCorners = p.outlineCorners;
+    for (int i = 0; i < p.outlineCorners; ++i) {
+        const int c = p.outline[i];
+        footprint.hullX[i] = p.x[c];
+        footprint.hullY[i] = p.y[c];
         left = std::min(left, p.x[c]);
         right = std::max(right, p.x[c]);
         bottom = std::min(bottom, p.y[c]);
         top = std::max(top, p.y[c]);
     }
-    footprint.hullCorners = convexHull(p.x, p.y, 8, footprint.hullX, footprint.hullY);
     // pixel i holds fragments whose centre i + 1/2 lies within reach of the box's projection
     footprint.reach = reach;
     footprint.left = clampToInt(std::ceil(left - footprint.reach - 0.5));
@@ -285,6 +366,36 @@ bool linesFootprint(const View& view, const Box& box, Projection& p, Footprint& 
 double nearestCorner(const Projection& p)
 {
     return *std::min_element(p.depth, p.depth + 8) - p.depthSlack;
+}
+
+// The eye of a perspective view, in the sponge's coordinates: the one point
+// that the view takes to x = y = w = 0. None for an orthographic view.
+void placeEye(View& view)
+{
+    const double* m = view.clipFromObject;
+    // rows x, y and w of the view: a p + t = 0, solved by Cramer's rule
+    const int rows[3] = {0, 1, 3};
+    double a[3][3], t[3];
+    for (int r = 0; r < 3; ++r) {
+        for (int axis = 0; axis < 3; ++axis)
+            a[r][axis] = m[4 * axis + rows[r]];
+        t[r] = -m[12 + rows[r]];
+    }
+    const auto determinant = [](const double (&q)[3][3]) {
+        return q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) - q[0][1] * (q[1][0] * q[2][2] - q[1][2] * q[2][0]) +
+               q[0][2] * (q[1][0] * q[2][1] - q[1][1] * q[2][0]);
+    };
+    const double whole = determinant(a);
+    view.hasEye = std::abs(whole) > 1e-12;
+    if (!view.hasEye)
+        return;
+    for (int axis = 0; axis < 3; ++axis) {
+        double replaced[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                replaced[r][k] = k == axis ? t[r] : a[r][k];
+        view.eye[axis] = determinant(replaced) / whole;
+    }
 }
 
 } // namespace
@@ -316,6 +427,7 @@ View viewOf(const Matrix& projection, const Matrix& modelview, const PixelBox& v
     view.viewport[1] = viewport.y;
     view.viewport[2] = viewport.width;
     view.viewport[3] = viewport.height;
+    placeEye(view);
     return view;
 }
 
@@ -392,6 +504,11 @@ bool occluderOf(const View& view, const Box& box, Occluder& occluder)
     const double moved = p.slack;
     // The faces turned to the eye, as the GL tells them: by the sign of their
     // area on the screen, which the corners' moves change by less than `doubt`.
+    double edgeLength[8][5] = {}; // from corner c along bit b, each of the twelve once
+    for (int c = 0; c < 8; ++c)
+        for (int bit = 1; bit < 8; bit <<= 1)
+            if (!(c & bit))
+                edgeLength[c][bit] = lengthOf(p.x[c | bit] - p.x[c], p.y[c | bit] - p.y[c]);
     occluder.planes = 0;
     occluder.nearest = nearestCorner(p);
     for (int axis = 0; axis < 3; ++axis)
@@ -406,7 +523,7 @@ bool occluderOf(const View& view, const Box& box, Occluder& occluder)
             for (int i = 0; i < 4; ++i) {
                 const int a = quad[i], b = quad[(i + 1) % 4];
                 area += (p.x[a] * p.y[b] - p.x[b] * p.y[a]) / 2.0;
-                perimeter += lengthOf(p.x[b] - p.x[a], p.y[b] - p.y[a]);
+                perimeter += edgeLength[std::min(a, b)][a ^ b];
             }
             const double doubt = (perimeter + 8.0 * moved) * moved;
             if (std::abs(area) <= doubt)
@@ -430,26 +547,29 @@ bool occluderOf(const View& view, const Box& box, Occluder& occluder)
                             (std::abs(a) + std::abs(b)) * moved + interpolationSlack;
         }
 
-    // The faces turned to the eye cover the hull of the corners. A pixel centre
-    // more than `moved` inside it lies inside the hull of the GL's corners too.
-    double hx[8], hy[8];
-    const int corners = convexHull(p.x, p.y, 8, hx, hy);
+    // The faces turned to the eye cover the outline's inside. A pixel centre
+    // more than `moved` inside it lies inside the GL's outline too.
+    const int corners = p.outlineCorners;
     if (corners < 3)
         return false;
-    occluder.edges = corners;
+    occluder.edges = 0;
     occluder.left = occluder.bottom = infinity;
     occluder.right = occluder.top = -infinity;
     for (int i = 0; i < corners; ++i) {
-        const int j = (i + 1) % corners;
-        const double length = lengthOf(hx[j] - hx[i], hy[j] - hy[i]);
+        const double hx = p.x[p.outline[i]], hy = p.y[p.outline[i]];
+        const double nextX = p.x[p.outline[(i + 1) % corners]], nextY = p.y[p.outline[(i + 1) % corners]];
+        occluder.left = std::min(occluder.left, hx);
+        occluder.right = std::max(occluder.right, hx);
+        occluder.bottom = std::min(occluder.bottom, hy);
+        occluder.top = std::max(occluder.top, hy);
+        const double length = lengthOf(nextX - hx, nextY - hy);
+        if (length == 0.0)
+            continue; // corners that meet on the screen: no edge between them
         // the inward normal of a counter-clockwise edge is its direction turned left
-        occluder.nx[i] = -(hy[j] - hy[i]) / length;
-        occluder.ny[i] = (hx[j] - hx[i]) / length;
-        occluder.k[i] = occluder.nx[i] * hx[i] + occluder.ny[i] * hy[i] + moved;
-        occluder.left = std::min(occluder.left, hx[i]);
-        occluder.right = std::max(occluder.right, hx[i]);
-        occluder.bottom = std::min(occluder.bottom, hy[i]);
-        occluder.top = std::max(occluder.top, hy[i]);
+        const int e = occluder.edges++;
+        occluder.nx[e] = -(nextY - hy) / length;
+        occluder.ny[e] = (nextX - hx) / length;
+        occluder.k[e] = occluder.nx[e] * hx + occluder.ny[e] * hy + moved;
     }
-    return true;
+    return occluder.edges >= 3;
 }

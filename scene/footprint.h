@@ -19,12 +19,15 @@ Box boxOf(const Cube& cube);
 Box coreBoxOf(const Cube& cube);
 
 // How the GL maps the sponge's coordinates to the drawing: the projection
-// times the modelview, column-major, and the viewport; and how wide it draws
-// lines, as glLineWidth sets it.
+// times the modelview, column-major, and the viewport; how wide it draws
+// lines, as glLineWidth sets it; and, for a perspective view, where the eye
+// stands among the cubes.
 struct View {
     double clipFromObject[16];
     double viewport[4]; // x, y, width, height in pixels
     double lineWidth = 1.0;
+    bool hasEye = false;
+    double eye[3] = {};
 };
 
 View viewOf(const Matrix& projection, const Matrix& modelview, const PixelBox& viewport);
