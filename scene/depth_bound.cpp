@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -44,152 +45,202 @@ int cellIndex(double cells)
     return int(std::clamp(cells, -1.0, 1e9));
 }
 
+// A row of cells is stored as whole spans: the cells past the box's last
+// column hold nothing at all, -infinity, which no span's highest sees.
+std::size_t rowStride(const DepthBound& bound)
+{
+    return std::size_t(bound.tilesAcross) * DepthBound::tileSize;
+}
+
 float* cellRow(DepthBound& bound, int row)
 {
-    return &bound.cells[std::size_t(row) * std::size_t(bound.columns)];
+    return &bound.cells[std::size_t(row) * rowStride(bound)];
 }
 
 const float* cellRow(const DepthBound& bound, int row)
 {
-    return &bound.cells[std::size_t(row) * std::size_t(bound.columns)];
+    return &bound.cells[std::size_t(row) * rowStride(bound)];
 }
 
-// Where an occluder surely covers a band of pixel centres' rows from `low` to
-// `high`: the columns of centres [left, right] inside every one of its edges
-// at both rows, and so, the region being convex, at every row between.
-bool coveredAcross(const Occluder& occluder, double low, double high, double& left, double& right)
+// The smallest whole number at or above x, and the largest at or below, for
+// x well within an int: the library's rounding is a call on processors
+// without SSE 4.1, and these run for every row an occluder covers.
+int ceilOf(double x)
 {
+    const int t = int(x);
+    return t + (t < x);
+}
+
+int floorOf(double x)
+{
+    const int t = int(x);
+    return t - (t > x);
+}
+
+// An occluder's region as limits on the columns of pixel centres in a row:
+// each side is x >= at + perRow y on the left (nx x + ny y >= k, nx > 0), or
+// <= on the right, and a side seen flat limits the rows. A side within a
+// millionth of flat is taken as flat, its x part bounded over the whole
+// drawing, so that no division by a tiny nx magnifies the rounding.
+struct Sides {
+    int lefts = 0, rights = 0;
+    double leftAt[8], leftPerRow[8];
+    double rightAt[8], rightPerRow[8];
+    double lowestY = -std::numeric_limits<double>::infinity();
+    double highestY = std::numeric_limits<double>::infinity();
+};
+
+Sides sidesOf(const Occluder& occluder, double widest)
+{
+    Sides sides;
+    for (int e = 0; e < occluder.edges; ++e) {
+        const double nx = occluder.nx[e], ny = occluder.ny[e], k = occluder.k[e];
+        if (std::abs(nx) <= 1e-6) {
+            // ny y >= k - nx x for every x of the drawing
+            const double needed = k + std::abs(nx) * widest;
+            if (ny > 0.0)
+                sides.lowestY = std::max(sides.lowestY, needed / ny);
+            else
+                sides.highestY = std::min(sides.highestY, needed / ny);
+        } else if (nx > 0.0) {
+            sides.leftAt[sides.lefts] = k / nx;
+            sides.leftPerRow[sides.lefts++] = -ny / nx;
+        } else {
+            sides.rightAt[sides.rights] = k / nx;
+            sides.rightPerRow[sides.rights++] = -ny / nx;
+        }
+    }
+    return sides;
+}
+
+// Where the region surely covers a band of pixel centres' rows from `low` to
+// `high`: the columns of centres [left, right] inside every one of its sides
+// at both rows, and so, the region being convex, at every row between.
+bool coveredAcross(const Sides& sides, double low, double high, double& left, double& right)
+{
+    if (low < sides.lowestY || high > sides.highestY)
+        return false;
     left = -std::numeric_limits<double>::infinity();
     right = std::numeric_limits<double>::infinity();
-    for (int e = 0; e < occluder.edges; ++e) {
-        // nx x + ny y >= k at both rows: at the one where ny y is the lesser
-        const double nx = occluder.nx[e], ny = occluder.ny[e];
-        const double needed = occluder.k[e] - ny * (ny > 0.0 ? low : high);
-        if (nx > 0.0)
-            left = std::max(left, needed / nx);
-        else if (nx < 0.0)
-            right = std::min(right, needed / nx);
-        else if (needed > 0.0)
-            return false;
+    for (int e = 0; e < sides.lefts; ++e) {
+        const double perRow = sides.leftPerRow[e];
+        left = std::max(left, sides.leftAt[e] + std::max(perRow * low, perRow * high));
+    }
+    for (int e = 0; e < sides.rights; ++e) {
+        const double perRow = sides.rightPerRow[e];
+        right = std::min(right, sides.rightAt[e] + std::min(perRow * low, perRow * high));
     }
     return left <= right;
 }
 
-// The occluder over one row of cells, as a bound on each cell's farthest
-// centre: the planes' highest, each at the corner of the cell it rises towards,
-// as though every cell were whole (a cell cut short by the box's edge only gets
-// a higher bound). Along the row each plane is start + rise × (column - first);
-// a missing plane repeats the first. The sums are taken in floats, each within
-// a few steps of its own size: that much more is added first.
-struct RowOfCells {
-    int first = 0, last = -1;
-    float start[3] = {}, rise[3] = {};
-
-    // at the cell `k` columns from the first; values rather than std::max's
-    // references, which keep the compiler from vector code
-    float at(int k) const
-    {
-        const float x = float(k);
-        const float p0 = start[0] + rise[0] * x, p1 = start[1] + rise[1] * x, p2 = start[2] + rise[2] * x;
-        const float p01 = p0 > p1 ? p0 : p1;
-        return p01 > p2 ? p01 : p2;
-    }
+// An occluder's depth over the cells: the highest of its planes, each taken
+// at the corner of a cell it rises towards, as though every cell were whole
+// (a cell cut short by the box's edge only gets a higher bound). A missing
+// plane repeats the first. Along a row each plane is start + rise × k at k
+// cells on, summed in floats, each within a few steps of the largest term:
+// that much more is added to the start first. In all, a plane stands at
+// atColumnZero + perColumn × column + b y.
+struct Planes {
+    double atColumnZero[3], perColumn[3], b[3];
+    float rise[3];
 };
 
-RowOfCells rowOfCells(const DepthBound& bound, const Occluder& occluder, int row, int first, int last)
-{
-    const Span rows = cellPixels(row, bound.cellSize, bound.box.y, bound.box.height);
-    const double low = rows.first + 0.5, high = rows.last + 0.5;
-    const int size = bound.cellSize;
-    RowOfCells cells;
-    cells.first = first;
-    cells.last = last;
-    for (int p = 0; p < 3; ++p) {
-        const int q = p < occluder.planes ? p : 0;
-        const double a = occluder.a[q], b = occluder.b[q];
-        const double x = bound.box.x + first * size + (a > 0.0 ? size - 1 : 0) + 0.5;
-        const double value = a * x + b * (b > 0.0 ? high : low) + occluder.c[q];
-        const double reach = std::abs(value) + std::abs(a * size * (last - first));
-        cells.start[p] = float(value + roundingUp * (1.0 + reach));
-        cells.rise[p] = float(a * size);
-    }
-    return cells;
-}
-
-// The cells of a row of cells that the occluder surely covers: those whose
-// first centre is at or right of the covered part's left end, and whose last
-// (in a whole cell) at or left of its right end.
-bool coveredCells(const DepthBound& bound, const Occluder& occluder, int row, int& first, int& last)
+Planes planesOf(const DepthBound& bound, const Occluder& occluder)
 {
     const PixelBox& box = bound.box;
-    const int size = bound.cellSize;
-    const Span rows = cellPixels(row, size, box.y, box.height);
-    double left = 0.0, right = 0.0;
-    if (!coveredAcross(occluder, rows.first + 0.5, rows.last + 0.5, left, right))
-        return false;
-    first = std::max(0, cellIndex(std::ceil((left - 0.5 - box.x) / size)));
-    last = std::min(bound.columns - 1, cellIndex(std::floor((right + 0.5 - box.x) / size)) - 1);
-    return first <= last;
+    const double widest = std::abs(double(box.x)) + std::abs(double(box.y)) + box.width + box.height;
+    Planes planes;
+    for (int p = 0; p < 3; ++p) {
+        const int q = p < occluder.planes ? p : 0;
+        const double a = occluder.a[q], b = occluder.b[q], c = occluder.c[q];
+        // |start| and |rise × k| are at most `largest` over the box
+        const double largest = std::abs(c) + (std::abs(a) + std::abs(b)) * widest;
+        const double toFarColumn = a > 0.0 ? bound.cellSize - 1 : 0;
+        planes.atColumnZero[p] = a * (box.x + toFarColumn + 0.5) + c + roundingUp * (1.0 + 2.0 * largest);
+        planes.perColumn[p] = a * bound.cellSize;
+        planes.b[p] = b;
+        planes.rise[p] = float(planes.perColumn[p]);
+    }
+    return planes;
 }
 
-float* segmentRow(DepthBound& bound, int row)
+// The planes along the cells of a row from column `first`, whose centres run
+// from `low` to `high`: at k cells on, start + rise × k.
+struct RowOfCells {
+    float start[3], rise[3];
+};
+
+RowOfCells rowOfCells(const Planes& planes, int first, double low, double high)
 {
-    return &bound.segments[std::size_t(row) * std::size_t(bound.tilesAcross)];
+    RowOfCells row;
+    for (int p = 0; p < 3; ++p) {
+        const double b = planes.b[p];
+        row.start[p] = float(planes.atColumnZero[p] + planes.perColumn[p] * first + std::max(b * low, b * high));
+        row.rise[p] = planes.rise[p];
+    }
+    return row;
 }
 
-// Lowers a row's cells to the occluder's bound, a tile's width at a time,
-// but for the spans that already hold nothing as far as the occluder's
-// nearest, and keeps each span's highest.
-void lowerCells(DepthBound& bound, int row, const RowOfCells& lowered, float nearest)
+// Four cells at once, as vector code on every machine the demo builds for.
+using Four = float __attribute__((vector_size(16)));
+
+Four loadFour(const float* cells)
 {
-    constexpr int width = DepthBound::tileSize;
-    float* cells = cellRow(bound, row);
-    float* segments = segmentRow(bound, row);
-    for (int segment = lowered.first / width; segment <= lowered.last / width; ++segment) {
-        if (!(segments[segment] > nearest))
-            continue;
-        const int from = segment * width;
-        float highest = -nothingDrawn;
-        if (from + width > bound.columns) {
-            // the last span of the row, cut short by the box
-            for (int column = from; column < bound.columns; ++column) {
-                if (column >= lowered.first && column <= lowered.last)
-                    cells[column] = std::min(cells[column], lowered.at(column - lowered.first));
-                highest = std::max(highest, cells[column]);
-            }
+    Four four;
+    std::memcpy(&four, cells, sizeof four);
+    return four;
+}
+
+void storeFour(float* cells, Four four)
+{
+    std::memcpy(cells, &four, sizeof four);
+}
+
+Four higherOf(Four a, Four b)
+{
+    return a > b ? a : b;
+}
+
+// Values rather than std::max's references, which go through memory.
+float highestOf(Four four)
+{
+    const float low = four[0] > four[1] ? four[0] : four[1];
+    const float high = four[2] > four[3] ? four[2] : four[3];
+    return low > high ? low : high;
+}
+
+// Lowers `count` cells from `run` on to the planes, which start at the first.
+void lowerRun(float* run, int count, const RowOfCells& planes)
+{
+    const Four start0 = planes.start[0] + Four{}, start1 = planes.start[1] + Four{}, start2 = planes.start[2] + Four{};
+    const Four rise0 = planes.rise[0] + Four{}, rise1 = planes.rise[1] + Four{}, rise2 = planes.rise[2] + Four{};
+    Four column = {0.0f, 1.0f, 2.0f, 3.0f};
+    int k = 0;
+    for (; k < count; k += 4, column += 4.0f) {
+        const Four value = higherOf(higherOf(start0 + rise0 * column, start1 + rise1 * column), start2 + rise2 * column);
+        if (k + 4 <= count) {
+            const Four held = loadFour(run + k);
+            storeFour(run + k, value < held ? value : held);
         } else {
-            // loops of fixed length, on values, which the compiler turns into vector code
-            float kept[width];
-            for (int k = 0; k < width; ++k) {
-                const int column = from + k;
-                const bool covered = column >= lowered.first && column <= lowered.last;
-                const float value = lowered.at(column - lowered.first);
-                const float held = cells[column];
-                kept[k] = covered && value < held ? value : held;
-                cells[column] = kept[k];
-            }
-            // the highest by halves, each half's lanes at once
-            static_assert(width == 8);
-            for (int k = 0; k < 4; ++k)
-                kept[k] = kept[k] > kept[k + 4] ? kept[k] : kept[k + 4];
-            const float left = kept[0] > kept[2] ? kept[0] : kept[2], right = kept[1] > kept[3] ? kept[1] : kept[3];
-            highest = left > right ? left : right;
+            for (int lane = 0; k + lane < count; ++lane)
+                run[k + lane] = std::min(run[k + lane], value[lane]);
         }
-        segments[segment] = highest;
     }
 }
 
-// Each tile's highest afresh from its spans', for the tiles [first, last] of a row of tiles.
+// Each tile's highest afresh from its cells, for the tiles [first, last] of a row of tiles.
 void summariseTiles(DepthBound& bound, int tileRow, int first, int last)
 {
     constexpr int size = DepthBound::tileSize;
     float* tiles = &bound.tiles[std::size_t(tileRow) * std::size_t(bound.tilesAcross)];
     const int rowTo = std::min((tileRow + 1) * size, bound.rows);
     for (int tile = first; tile <= last; ++tile) {
-        float highest = -nothingDrawn;
-        for (int row = tileRow * size; row < rowTo; ++row)
-            highest = std::max(highest, segmentRow(bound, row)[tile]);
-        tiles[tile] = highest;
+        Four highest = -nothingDrawn + Four{};
+        for (int row = tileRow * size; row < rowTo; ++row) {
+            const float* cells = cellRow(bound, row) + tile * size;
+            highest = higherOf(highest, higherOf(loadFour(cells), loadFour(cells + 4)));
+        }
+        tiles[tile] = highestOf(highest);
     }
 }
 
@@ -203,6 +254,21 @@ bool holdsFarther(const DepthBound& bound, int tileRow, int first, int last, flo
     return false;
 }
 
+// Whether any of `count` cells from `run` on holds a depth farther than `depth`.
+bool anyFarther(const float* run, int count, float depth)
+{
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const auto farther = loadFour(run + k) > depth; // lanes of all ones where farther
+        if (farther[0] | farther[1] | farther[2] | farther[3])
+            return true;
+    }
+    for (; k < count; ++k)
+        if (run[k] > depth)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void startDepthBound(DepthBound& bound, const PixelBox& box)
@@ -211,11 +277,12 @@ void startDepthBound(DepthBound& bound, const PixelBox& box)
     bound.cellSize = std::max(1, (box.width + cellsAcross - 1) / cellsAcross);
     bound.columns = (box.width + bound.cellSize - 1) / bound.cellSize;
     bound.rows = (box.height + bound.cellSize - 1) / bound.cellSize;
-    bound.cells.assign(std::size_t(bound.columns) * std::size_t(bound.rows), nothingDrawn);
     bound.tilesAcross = (bound.columns + DepthBound::tileSize - 1) / DepthBound::tileSize;
     bound.tilesUp = (bound.rows + DepthBound::tileSize - 1) / DepthBound::tileSize;
+    bound.cells.assign(rowStride(bound) * std::size_t(bound.rows), nothingDrawn);
+    for (int row = 0; row < bound.rows; ++row)
+        std::fill(cellRow(bound, row) + bound.columns, cellRow(bound, row) + rowStride(bound), -nothingDrawn);
     bound.tiles.assign(std::size_t(bound.tilesAcross) * std::size_t(bound.tilesUp), nothingDrawn);
-    bound.segments.assign(std::size_t(bound.tilesAcross) * std::size_t(bound.rows), nothingDrawn);
 }
 
 void cover(DepthBound& bound, const Occluder& occluder)
@@ -226,17 +293,29 @@ void cover(DepthBound& bound, const Occluder& occluder)
     const int lastRow = std::min(bound.rows - 1, cellIndex(std::floor((occluder.top - box.y) / size)));
     const int firstTile = std::max(0, cellIndex(std::floor((occluder.left - box.x) / size))) / tileSize;
     const int lastTile = std::min(bound.columns - 1, cellIndex(std::floor((occluder.right - box.x) / size))) / tileSize;
+    if (firstTile > lastTile)
+        return;
     const float nearest = floatBelow(occluder.nearest);
+    const Sides sides = sidesOf(occluder, std::abs(double(box.x)) + box.width);
+    const Planes planes = planesOf(bound, occluder);
     // a row of tiles at a time, passed over where nothing in it lies as far as the occluder's nearest
     for (int tileRow = firstRow / tileSize; tileRow <= lastRow / tileSize; ++tileRow) {
-        if (firstTile > lastTile || !holdsFarther(bound, tileRow, firstTile, lastTile, nearest))
+        if (!holdsFarther(bound, tileRow, firstTile, lastTile, nearest))
             continue;
         const int from = std::max(tileRow * tileSize, firstRow);
         const int to = std::min(tileRow * tileSize + tileSize - 1, lastRow);
         for (int row = from; row <= to; ++row) {
-            int first = 0, last = 0;
-            if (coveredCells(bound, occluder, row, first, last))
-                lowerCells(bound, row, rowOfCells(bound, occluder, row, first, last), nearest);
+            // the cells whose first centre is at or right of the covered part's
+            // left end, and whose last (in a whole cell) at or left of its right end
+            const Span rows = cellPixels(row, size, box.y, box.height);
+            const double low = rows.first + 0.5, high = rows.last + 0.5;
+            double left = 0.0, right = 0.0;
+            if (!coveredAcross(sides, low, high, left, right))
+                continue;
+            const int first = ceilOf(std::clamp((left - 0.5 - box.x) / size, 0.0, double(bound.columns)));
+            const int last = floorOf(std::clamp((right + 0.5 - box.x) / size, 0.0, double(bound.columns))) - 1;
+            if (first <= last)
+                lowerRun(cellRow(bound, row) + first, last - first + 1, rowOfCells(planes, first, low, high));
         }
         summariseTiles(bound, tileRow, firstTile, lastTile);
     }
@@ -289,16 +368,8 @@ bool hides(const DepthBound& bound, const Footprint& footprint)
                 continue;
             const int columnFrom = std::max((from - box.x) / size, firstTile * tileSize);
             const int columnTo = std::min((to - box.x) / size, lastTile * tileSize + tileSize - 1);
-            const float* cells = cellRow(bound, row);
-            const float* segments = &bound.segments[std::size_t(row) * std::size_t(bound.tilesAcross)];
-            for (int column = columnFrom; column <= columnTo; ++column) {
-                if (column % tileSize == 0 && column + tileSize - 1 <= columnTo && segments[column / tileSize] <= holding) {
-                    column += tileSize - 1; // a whole span holds
-                    continue;
-                }
-                if (!(cells[column] <= holding))
-                    return false;
-            }
+            if (anyFarther(cellRow(bound, row) + columnFrom, columnTo - columnFrom + 1, holding))
+                return false;
         }
     }
     return true;

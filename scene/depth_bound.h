@@ -18,18 +18,16 @@ struct DepthBound {
     int cellSize = 1;
     int columns = 0;
     int rows = 0;
-    std::vector<float> cells; // bottom row first
+    std::vector<float> cells; // bottom row first, each row stored to a whole tile's width
     int depthBits = 24;       // what the depth buffer keeps of a depth
 
     // The highest cell of each tile of tileSize × tileSize cells, bottom row
-    // of tiles first, and of each tile's span on each row of cells: a
-    // footprint behind a tile's or a span's highest skips its cells, and so
-    // does an occluder that is.
+    // of tiles first: a footprint behind a tile's highest skips its cells, and
+    // so does an occluder that is.
     static constexpr int tileSize = 8;
     int tilesAcross = 0;
     int tilesUp = 0;
     std::vector<float> tiles;
-    std::vector<float> segments; // rows × tilesAcross
 };
 
 // Empties the bound over the box: no core drawn yet. Allocates only for a box

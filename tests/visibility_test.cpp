@@ -244,7 +244,7 @@ DepthBound boundWithSquare(int cellSize, double x0, double y0, double x1, double
 
 float cellAt(const DepthBound& bound, int column, int row)
 {
-    return bound.cells[std::size_t(row) * std::size_t(bound.columns) + std::size_t(column)];
+    return bound.cells[std::size_t(row) * std::size_t(bound.tilesAcross * DepthBound::tileSize) + std::size_t(column)];
 }
 
 // A cell is lowered only where the occluder claims every pixel centre in it,
