@@ -244,6 +244,38 @@ void summariseTiles(DepthBound& bound, int tileRow, int first, int last)
     }
 }
 
+// The tiles [first, last] of a row of tiles filled with nothing drawn where
+// this frame has not touched them before: a tile untouched holds nothing
+// drawn throughout, whatever its cells still hold from before.
+void touchTiles(DepthBound& bound, int tileRow, int first, int last)
+{
+    constexpr int size = DepthBound::tileSize;
+    const std::size_t at = std::size_t(tileRow) * std::size_t(bound.tilesAcross);
+    const int rowTo = std::min((tileRow + 1) * size, bound.rows);
+    for (int tile = first; tile <= last; ++tile) {
+        if (bound.touched[at + std::size_t(tile)])
+            continue;
+        bound.touched[at + std::size_t(tile)] = true;
+        // the columns past the box's last hold nothing at all
+        const int wholeTo = std::min(size, bound.columns - tile * size);
+        for (int row = tileRow * size; row < rowTo; ++row) {
+            float* cells = cellRow(bound, row) + tile * size;
+            std::fill(cells, cells + wholeTo, nothingDrawn);
+            std::fill(cells + wholeTo, cells + size, -nothingDrawn);
+        }
+    }
+}
+
+// Whether any of the tiles [first, last] of a row of tiles is untouched, and so holds nothing drawn.
+bool anyUntouched(const DepthBound& bound, int tileRow, int first, int last)
+{
+    const std::size_t at = std::size_t(tileRow) * std::size_t(bound.tilesAcross);
+    for (int tile = first; tile <= last; ++tile)
+        if (!bound.touched[at + std::size_t(tile)])
+            return true;
+    return false;
+}
+
 // Whether any tile of a row of tiles, from `first` to `last`, holds a cell farther than `depth`.
 bool holdsFarther(const DepthBound& bound, int tileRow, int first, int last, float depth)
 {
@@ -271,18 +303,31 @@ bool anyFarther(const float* run, int count, float depth)
 
 } // namespace
 
-void startDepthBound(DepthBound& bound, const PixelBox& box)
+int cellSizeFor(const PixelBox& box)
+{
+    return std::max(1, (box.width + cellsAcross - 1) / cellsAcross);
+}
+
+void startDepthBound(DepthBound& bound, const PixelBox& box, int cellSize)
 {
     bound.box = box;
-    bound.cellSize = std::max(1, (box.width + cellsAcross - 1) / cellsAcross);
-    bound.columns = (box.width + bound.cellSize - 1) / bound.cellSize;
-    bound.rows = (box.height + bound.cellSize - 1) / bound.cellSize;
+    bound.cellSize = cellSize;
+    bound.columns = (box.width + cellSize - 1) / cellSize;
+    bound.rows = (box.height + cellSize - 1) / cellSize;
     bound.tilesAcross = (bound.columns + DepthBound::tileSize - 1) / DepthBound::tileSize;
     bound.tilesUp = (bound.rows + DepthBound::tileSize - 1) / DepthBound::tileSize;
-    bound.cells.assign(rowStride(bound) * std::size_t(bound.rows), nothingDrawn);
-    for (int row = 0; row < bound.rows; ++row)
-        std::fill(cellRow(bound, row) + bound.columns, cellRow(bound, row) + rowStride(bound), -nothingDrawn);
-    bound.tiles.assign(std::size_t(bound.tilesAcross) * std::size_t(bound.tilesUp), nothingDrawn);
+    const std::size_t tiles = std::size_t(bound.tilesAcross) * std::size_t(bound.tilesUp);
+    if (bound.cells.size() < tiles * DepthBound::tileSize * DepthBound::tileSize)
+        bound.cells.resize(tiles * DepthBound::tileSize * DepthBound::tileSize);
+    bound.tiles.assign(tiles, nothingDrawn);
+    bound.touched.assign(tiles, false);
+}
+
+float boundAt(const DepthBound& bound, int column, int row)
+{
+    constexpr int size = DepthBound::tileSize;
+    const std::size_t tile = std::size_t(row / size) * std::size_t(bound.tilesAcross) + std::size_t(column / size);
+    return bound.touched[tile] ? cellRow(bound, row)[column] : nothingDrawn;
 }
 
 void cover(DepthBound& bound, const Occluder& occluder)
@@ -302,6 +347,7 @@ void cover(DepthBound& bound, const Occluder& occluder)
     for (int tileRow = firstRow / tileSize; tileRow <= lastRow / tileSize; ++tileRow) {
         if (!holdsFarther(bound, tileRow, firstTile, lastTile, nearest))
             continue;
+        touchTiles(bound, tileRow, firstTile, lastTile);
         const int from = std::max(tileRow * tileSize, firstRow);
         const int to = std::min(tileRow * tileSize + tileSize - 1, lastRow);
         for (int row = from; row <= to; ++row) {
@@ -368,7 +414,8 @@ bool hides(const DepthBound& bound, const Footprint& footprint)
                 continue;
             const int columnFrom = std::max((from - box.x) / size, firstTile * tileSize);
             const int columnTo = std::min((to - box.x) / size, lastTile * tileSize + tileSize - 1);
-            if (anyFarther(cellRow(bound, row) + columnFrom, columnTo - columnFrom + 1, holding))
+            if (anyUntouched(bound, tileRow, columnFrom / tileSize, columnTo / tileSize) ||
+                anyFarther(cellRow(bound, row) + columnFrom, columnTo - columnFrom + 1, holding))
                 return false;
         }
     }

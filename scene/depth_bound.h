@@ -28,11 +28,19 @@ struct DepthBound {
     int tilesAcross = 0;
     int tilesUp = 0;
     std::vector<float> tiles;
+    std::vector<bool> touched; // by tile: its cells hold this frame's bound; an untouched tile holds nothing drawn
 };
 
-// Empties the bound over the box: no core drawn yet. Allocates only for a box
-// of more cells than it has held before.
-void startDepthBound(DepthBound& bound, const PixelBox& box);
+// The cells' size for a sponge box: about as many columns of cells as the
+// picture's design size has pixels across, at every size of drawing.
+int cellSizeFor(const PixelBox& box);
+
+// Empties the bound over the box, in cells of `cellSize` pixels: no core
+// drawn yet. Allocates only for a box of more cells than it has held before.
+void startDepthBound(DepthBound& bound, const PixelBox& box, int cellSize);
+
+// The depth the bound holds at a cell, counted from the box's bottom left.
+float boundAt(const DepthBound& bound, int column, int row);
 
 // Lowers the bound to an occluder's wherever it surely covers all of a cell's pixels.
 void cover(DepthBound& bound, const Occluder& occluder);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -215,37 +216,46 @@ TEST(Occluder, ACoreWithAFaceEdgeOnIsRefused)
     EXPECT_TRUE(occluderOf(straightView(), boxAround(0.6, 0.0, -2.5, 0.5, 0.5, 0.5), occluder));
 }
 
+// A square [x0, x1] x [y0, y1] (window coordinates) that an occluder claims
+// at a depth `depth` throughout.
+struct Square {
+    double x0, y0, x1, y1, depth;
+};
+
 // A depth bound over a box at (100, 200), 30 cells high and as wide as makes
-// its cells `cellSize` pixels, with the square [x0, x1] x [y0, y1] (window
-// coordinates) claimed by an occluder at a depth `depth` throughout.
-DepthBound boundWithSquare(int cellSize, double x0, double y0, double x1, double y1, double depth)
+// its cells `cellSize` pixels, with the squares covered one after the other.
+DepthBound boundWithSquares(int cellSize, std::initializer_list<Square> squares)
 {
     DepthBound bound;
-    startDepthBound(bound, {100, 200, 800 * cellSize, 30 * cellSize});
+    const PixelBox box{100, 200, 800 * cellSize, 30 * cellSize};
+    startDepthBound(bound, box, cellSizeFor(box));
     EXPECT_EQ(bound.cellSize, cellSize);
-    Occluder square;
-    square.edges = 4;
-    const double nx[4] = {1, 0, -1, 0}, ny[4] = {0, 1, 0, -1}, k[4] = {x0, y0, -x1, -y1};
-    for (int e = 0; e < 4; ++e) {
-        square.nx[e] = nx[e];
-        square.ny[e] = ny[e];
-        square.k[e] = k[e];
+    for (const Square& s : squares) {
+        Occluder square;
+        square.edges = 4;
+        const double nx[4] = {1, 0, -1, 0}, ny[4] = {0, 1, 0, -1}, k[4] = {s.x0, s.y0, -s.x1, -s.y1};
+        for (int e = 0; e < 4; ++e) {
+            square.nx[e] = nx[e];
+            square.ny[e] = ny[e];
+            square.k[e] = k[e];
+        }
+        square.left = s.x0;
+        square.right = s.x1;
+        square.bottom = s.y0;
+        square.top = s.y1;
+        square.planes = 1;
+        square.c[0] = s.depth;
+        square.nearest = s.depth;
+        cover(bound, square);
     }
-    square.left = x0;
-    square.right = x1;
-    square.bottom = y0;
-    square.top = y1;
-    square.planes = 1;
-    square.c[0] = depth;
-    square.nearest = depth;
-    cover(bound, square);
     return bound;
 }
 
-float cellAt(const DepthBound& bound, int column, int row)
+DepthBound boundWithSquare(int cellSize, double x0, double y0, double x1, double y1, double depth)
 {
-    return bound.cells[std::size_t(row) * std::size_t(bound.tilesAcross * DepthBound::tileSize) + std::size_t(column)];
+    return boundWithSquares(cellSize, {{x0, y0, x1, y1, depth}});
 }
+
 
 // A cell is lowered only where the occluder claims every pixel centre in it,
 // and never below the occluder's depth.
@@ -269,10 +279,10 @@ TEST(DepthBound, OnlyCellsWhollyClaimedComeNearer)
         for (int column = 0; column < bound.columns; ++column) {
             const bool lowered = column >= c.firstColumn && column <= c.lastColumn;
             if (lowered) {
-                EXPECT_GE(cellAt(bound, column, row), 0.5f) << which << ", column " << column;
-                EXPECT_LT(cellAt(bound, column, row), 0.5f + 1e-6f) << which << ", column " << column;
+                EXPECT_GE(boundAt(bound, column, row), 0.5f) << which << ", column " << column;
+                EXPECT_LT(boundAt(bound, column, row), 0.5f + 1e-6f) << which << ", column " << column;
             } else {
-                EXPECT_EQ(cellAt(bound, column, row), nothing) << which << ", column " << column;
+                EXPECT_EQ(boundAt(bound, column, row), nothing) << which << ", column " << column;
             }
         }
     }
@@ -303,7 +313,7 @@ TEST(DepthBound, OnlyACellFartherThanTheBoundInsideTheFootprintLetsItShow)
 {
     const double held = 0.9;
     const DepthBound whole = boundWithSquare(1, 100.5, 200.5, 139.5, 229.5, held);
-    const double kept = cellAt(whole, 0, 0); // the depth, a little farther for its rounding
+    const double kept = boundAt(whole, 0, 0); // the depth, a little farther for its rounding
     EXPECT_TRUE(hides(whole, footprintAt(110, 205, 125, 220, kept + 2.5 * step)))
         << "every cell holds a depth two steps and more in front";
     EXPECT_FALSE(hides(whole, footprintAt(110, 205, 125, 220, kept + 1.5 * step)))
@@ -337,15 +347,9 @@ TEST(DepthBound, OnlyCellsWithinReachOfTheProjectionCount)
         diamond.hullY[c] = y[c];
     }
     diamond.reach = 2.0;
-    // the square covers all but the columns right of x1 in the rows above y0
+    // two squares cover all of [100, 139] x [200, 229] but the columns right of x1 in the rows from y0 up
     const auto barePastAbove = [&](double x1, double y0) {
-        DepthBound bound = boundWithSquare(1, 100.5, 200.5, 139.5, 229.5, 0.8);
-        DepthBound corner = boundWithSquare(1, x1 + 1.0, y0, 139.5, 229.5, 2.0);
-        for (std::size_t i = 0; i < bound.cells.size(); ++i)
-            if (corner.cells[i] != std::numeric_limits<float>::infinity())
-                bound.cells[i] = corner.cells[i];
-        bound.tiles.assign(bound.tiles.size(), std::numeric_limits<float>::infinity());
-        return hides(bound, diamond);
+        return hides(boundWithSquares(1, {{100.5, 200.5, 139.5, y0 - 1.0, 0.8}, {100.5, y0, x1, 229.5, 0.8}}), diamond);
     };
     EXPECT_TRUE(barePastAbove(128.5, 218.5)) << "the rectangle's corner, 3.5 pixels beyond the diamond's edge";
     EXPECT_FALSE(barePastAbove(125.5, 215.5)) << "beside the diamond's edge, within reach";
