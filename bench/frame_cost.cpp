@@ -219,7 +219,7 @@ void printFrameCost()
     }
     Scene scene;
     scene.spongeList = compileSpongeList(scene.cubes);
-    scene.culled = makeSpongeDrawing(scene.cubes);
+    scene.culled = makeSpongeDrawing(scene.cubes, SpongePath::culled);
     const bool withDiscard = canDiscardRaster();
 
     // the driver builds its code for each new state on first use: one untimed block each
@@ -244,6 +244,19 @@ struct CullFigures {
     std::vector<double> cubesShown, blocksLookedAt, cubesLookedAt, occluders;
 };
 
+void countLookedAt(const Visibility& visibility, CullFigures& figures)
+{
+    int blocks = 0, cubes = 0, occluders = 0;
+    for (const Strip& strip : visibility.strips) {
+        blocks += strip.blocksLookedAt;
+        cubes += strip.cubesLookedAt;
+        occluders += strip.occluders;
+    }
+    figures.blocksLookedAt.push_back(blocks);
+    figures.cubesLookedAt.push_back(cubes);
+    figures.occluders.push_back(occluders);
+}
+
 void timeCulledFrame(Scene& scene, CullFigures& figures)
 {
     SpongeDrawing& sponge = scene.culled;
@@ -261,11 +274,8 @@ void timeCulledFrame(Scene& scene, CullFigures& figures)
     glFinish();
     figures.drawingMs.push_back(millisecondsSince(start));
     figures.frameMs.push_back(millisecondsSince(frameStart));
-    const Visibility& visibility = sponge.visibility;
     figures.cubesShown.push_back(sponge.cubesShown);
-    figures.blocksLookedAt.push_back(visibility.blocksLookedAt);
-    figures.cubesLookedAt.push_back(visibility.cubesLookedAt);
-    figures.occluders.push_back(visibility.occluders);
+    countLookedAt(sponge.visibility, figures);
 }
 
 // The choice alone at a drawing of another size: no GL, so no context of that size is needed.
@@ -277,9 +287,7 @@ void timeChoiceAt(Scene& scene, int width, int height, CullFigures& figures)
     chooseShownCubes(visibility, scene.culled.cubes, spongeViewOf(frame), frame.spongeBox);
     figures.choiceMs.push_back(millisecondsSince(start));
     figures.cubesShown.push_back(double(visibility.shown.size()));
-    figures.blocksLookedAt.push_back(visibility.blocksLookedAt);
-    figures.cubesLookedAt.push_back(visibility.cubesLookedAt);
-    figures.occluders.push_back(visibility.occluders);
+    countLookedAt(visibility, figures);
 }
 
 void printChoiceFigures(const CullFigures& figures, const char* size)
@@ -316,6 +324,6 @@ void printCullingCost()
     if (!startOffscreenScene())
         return;
     Scene scene;
-    scene.culled = makeSpongeDrawing(scene.cubes);
+    scene.culled = makeSpongeDrawing(scene.cubes, SpongePath::culled);
     printCullFigures(scene);
 }

@@ -11,6 +11,13 @@ namespace {
 // ones sent while the next are being sent, or looked for.
 constexpr std::size_t cubesPerFlush = 256;
 
+// The choice is made in two strips at once, side by side, on a machine that
+// has a second core for it.
+int stripsFor(unsigned cores)
+{
+    return cores >= 2 ? 2 : 1;
+}
+
 // The chosen cubes from `first` on, each at `scale` of its edge.
 void drawChosen(const SpongeDrawing& drawing, std::size_t first, double scale)
 {
@@ -41,17 +48,33 @@ void startWrittenOutlines()
 
 } // namespace
 
+SpongePath cheaperPathFor(std::size_t cubes)
+{
+    // Level 2's 400 cubes and fewer: replaying the list costs less than
+    // choosing, both with the GL's work discarded and on llvmpipe (the
+    // benchmark's sections 7 and 8 print both).
+    return cubes <= 400 ? SpongePath::singleList : SpongePath::culled;
+}
+
 SpongeDrawing makeSpongeDrawing(const CubeList& cubes)
+{
+    return makeSpongeDrawing(cubes, cheaperPathFor(cubes.size()));
+}
+
+SpongeDrawing makeSpongeDrawing(const CubeList& cubes, SpongePath path)
 {
     // without a depth buffer no core hides a line, and every line shows: the single list
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    if (depthBits <= 0)
+    if (depthBits <= 0 || path == SpongePath::singleList)
         return wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
 
     SpongeDrawing drawing;
     drawing.cubes = cubes;
-    drawing.visibility = makeVisibility(cubes, depthBits);
+    const int strips = stripsFor(std::thread::hardware_concurrency());
+    drawing.visibility = makeVisibility(cubes, depthBits, strips);
+    if (strips > 1)
+        drawing.helper = std::make_unique<ChoiceThread>();
     drawing.unitCube = glGenLists(1);
     glNewList(drawing.unitCube, GL_COMPILE);
     drawUnitCube();
@@ -83,8 +106,16 @@ View currentGlView()
 
 void chooseFrameCubes(SpongeDrawing& drawing, const SceneFrame& frame)
 {
-    chooseShownCubes(drawing.visibility, drawing.cubes, spongeViewOf(frame), frame.spongeBox);
-    drawing.cubesShown = int(drawing.visibility.shown.size());
+    Visibility& visibility = drawing.visibility;
+    const View view = spongeViewOf(frame);
+    startChoosing(visibility, view, frame.spongeBox);
+    if (drawing.helper)
+        chooseOtherStrips(*drawing.helper, visibility, drawing.cubes, view);
+    chooseUpTo(visibility.strips.front(), visibility.blocks, drawing.cubes, view, drawing.cubes.size());
+    if (drawing.helper)
+        waitForOtherStrips(*drawing.helper);
+    gatherShown(visibility);
+    drawing.cubesShown = int(visibility.shown.size());
 }
 
 void drawChosenCubes(SpongeDrawing& drawing)
@@ -101,14 +132,26 @@ void drawSponge(SpongeDrawing& drawing, const SceneFrame& frame)
         glCallList(drawing.spongeList);
         return;
     }
-    // the cores of the cubes found so far go to the GL while the rest are looked for
+    // The other strips are chosen on the helper's thread while this one
+    // chooses the first, and the cores of the cubes found so far go to the GL
+    // while the rest are looked for.
     Visibility& visibility = drawing.visibility;
     const View view = spongeViewOf(frame);
     startChoosing(visibility, view, frame.spongeBox);
+    if (drawing.helper)
+        chooseOtherStrips(*drawing.helper, visibility, drawing.cubes, view);
     startDepthOnlyCores();
+    Strip& own = visibility.strips.front();
     for (bool more = true; more;) {
         const std::size_t drawn = visibility.shown.size();
-        more = chooseUpTo(visibility, drawing.cubes, view, drawn + cubesPerFlush);
+        more = chooseUpTo(own, visibility.blocks, drawing.cubes, view, own.shown.size() + cubesPerFlush);
+        gatherShown(visibility);
+        drawChosen(drawing, drawn, coreScale);
+    }
+    if (drawing.helper) {
+        waitForOtherStrips(*drawing.helper);
+        const std::size_t drawn = visibility.shown.size();
+        gatherShown(visibility);
         drawChosen(drawing, drawn, coreScale);
     }
     drawing.cubesShown = int(visibility.shown.size());

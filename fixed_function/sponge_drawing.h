@@ -2,9 +2,12 @@
 // single list where that cannot be done.
 #pragma once
 
+#include "fixed_function/choice_thread.h"
 #include "scene/visibility.h"
 
 #include <GL/gl.h>
+
+#include <memory>
 
 // Either the whole sponge in one display list (`spongeList` nonzero), or the
 // cubes the scene finds can show, each placed as the single list places it
@@ -16,10 +19,20 @@ struct SpongeDrawing {
     CubeList cubes;
     GLuint unitCube = 0; // a list of drawUnitCube's quads
     Visibility visibility;
+    std::unique_ptr<ChoiceThread> helper; // where the strips after the first are chosen, on a machine of several cores
     int cubesShown = 0; // in the frame drawn last
 };
 
-// Culled where the context has a depth buffer, the single list otherwise.
+// The two ways of drawing the sponge, the same pixels either way.
+enum class SpongePath { culled, singleList };
+
+// The way that costs a frame less for a sponge of so many cubes, where the
+// context has a depth buffer: the single list for a small sponge.
+SpongePath cheaperPathFor(std::size_t cubes);
+
+// The sponge drawn the way asked, or the cheaper way; the single list always
+// where the context has no depth buffer.
+SpongeDrawing makeSpongeDrawing(const CubeList& cubes, SpongePath path);
 SpongeDrawing makeSpongeDrawing(const CubeList& cubes);
 
 // The single list as a drawing of its own, of `cubeCount` cubes: the reference, and the fallback.

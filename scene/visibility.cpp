@@ -54,50 +54,49 @@ float leastW(const View& view, const Box& box)
     return float(w);
 }
 
-bool fartherFirst(const Visibility::Waiting& a, const Visibility::Waiting& b)
+bool fartherFirst(const Strip::Waiting& a, const Strip::Waiting& b)
 {
     return a.nearestW > b.nearestW;
 }
 
-void wait(Visibility& visibility, const View& view, const Box& box, std::uint32_t index, bool isCube)
+void wait(Strip& strip, const View& view, const Box& box, std::uint32_t index, bool isCube)
 {
-    visibility.waiting.push_back({leastW(view, box), index, isCube});
-    std::push_heap(visibility.waiting.begin(), visibility.waiting.end(), fartherFirst);
+    strip.waiting.push_back({leastW(view, box), index, isCube});
+    std::push_heap(strip.waiting.begin(), strip.waiting.end(), fartherFirst);
 }
 
-Visibility::Waiting nextNearest(Visibility& visibility)
+Strip::Waiting nextNearest(Strip& strip)
 {
-    std::pop_heap(visibility.waiting.begin(), visibility.waiting.end(), fartherFirst);
-    const Visibility::Waiting next = visibility.waiting.back();
-    visibility.waiting.pop_back();
+    std::pop_heap(strip.waiting.begin(), strip.waiting.end(), fartherFirst);
+    const Strip::Waiting next = strip.waiting.back();
+    strip.waiting.pop_back();
     return next;
 }
 
 // A cube that may show is drawn, and its core joins the bound.
-void lookAtCube(Visibility& visibility, const CubeList& cubes, const View& view, std::uint32_t index)
+void lookAtCube(Strip& strip, const CubeList& cubes, const View& view, std::uint32_t index)
 {
-    ++visibility.cubesLookedAt;
+    ++strip.cubesLookedAt;
     const Cube& cube = cubes[index];
-    if (hides(visibility.depth, footprintOf(view, boxOf(cube))))
+    if (hides(strip.depth, footprintOf(view, boxOf(cube))))
         return;
-    visibility.shown.push_back(index);
+    strip.shown.push_back(index);
     Occluder core;
     if (occluderOf(view, coreBoxOf(cube), core)) {
-        cover(visibility.depth, core);
-        ++visibility.occluders;
+        cover(strip.depth, core);
+        ++strip.occluders;
     }
 }
 
 // A block that may show waits with its children.
-void lookAtBlock(Visibility& visibility, const CubeList& cubes, const View& view, std::uint32_t index)
+void lookAtBlock(Strip& strip, const Blocks& blocks, const CubeList& cubes, const View& view, std::uint32_t index)
 {
-    ++visibility.blocksLookedAt;
-    const Block& block = visibility.blocks.blocks[index];
-    if (hides(visibility.depth, blockFootprintOf(view, block.box, visibility.blocks.edge)))
+    ++strip.blocksLookedAt;
+    const Block& block = blocks.blocks[index];
+    if (hides(strip.depth, blockFootprintOf(view, block.box, blocks.edge)))
         return;
     for (std::uint32_t child = block.first; child < block.first + block.count; ++child)
-        wait(visibility, view, block.ofCubes ? boxOf(cubes[child]) : visibility.blocks.blocks[child].box, child,
-             block.ofCubes);
+        wait(strip, view, block.ofCubes ? boxOf(cubes[child]) : blocks.blocks[child].box, child, block.ofCubes);
 }
 
 } // namespace
@@ -131,13 +130,18 @@ Blocks blocksOf(const CubeList& cubes)
     return result;
 }
 
-Visibility makeVisibility(const CubeList& cubes, int depthBits)
+Visibility makeVisibility(const CubeList& cubes, int depthBits, int strips)
 {
     Visibility visibility;
     visibility.blocks = blocksOf(cubes);
-    visibility.depth.depthBits = depthBits;
+    visibility.strips.resize(std::size_t(std::max(1, strips)));
+    for (Strip& strip : visibility.strips) {
+        strip.depth.depthBits = depthBits;
+        strip.shown.reserve(cubes.size());
+        strip.waiting.reserve(cubes.size() + visibility.blocks.blocks.size());
+    }
     visibility.shown.reserve(cubes.size());
-    visibility.waiting.reserve(cubes.size() + visibility.blocks.blocks.size());
+    visibility.isShown.assign(cubes.size(), false);
     return visibility;
 }
 
@@ -148,30 +152,56 @@ View spongeViewOf(const SceneFrame& frame)
 
 void startChoosing(Visibility& visibility, const View& view, const PixelBox& spongeBox)
 {
+    for (std::uint32_t cube : visibility.shown)
+        visibility.isShown[cube] = false;
     visibility.shown.clear();
-    visibility.waiting.clear();
-    visibility.blocksLookedAt = visibility.cubesLookedAt = visibility.occluders = 0;
-    startDepthBound(visibility.depth, spongeBox);
-    if (visibility.blocks.blocks.empty())
-        return;
-    const std::uint32_t all = std::uint32_t(visibility.blocks.blocks.size() - 1);
-    wait(visibility, view, visibility.blocks.blocks[all].box, all, false);
+    // strips side by side, of whole columns, each in cells as the whole box's
+    const int count = int(visibility.strips.size());
+    const int cellSize = cellSizeFor(spongeBox);
+    for (int k = 0; k < count; ++k) {
+        Strip& strip = visibility.strips[std::size_t(k)];
+        const int left = spongeBox.width * k / count, right = spongeBox.width * (k + 1) / count;
+        strip.box = {spongeBox.x + left, spongeBox.y, right - left, spongeBox.height};
+        strip.shown.clear();
+        strip.gathered = 0;
+        strip.waiting.clear();
+        strip.blocksLookedAt = strip.cubesLookedAt = strip.occluders = 0;
+        startDepthBound(strip.depth, strip.box, cellSize);
+        if (!visibility.blocks.blocks.empty()) {
+            const std::uint32_t all = std::uint32_t(visibility.blocks.blocks.size() - 1);
+            wait(strip, view, visibility.blocks.blocks[all].box, all, false);
+        }
+    }
 }
 
-bool chooseUpTo(Visibility& visibility, const CubeList& cubes, const View& view, std::size_t count)
+bool chooseUpTo(Strip& strip, const Blocks& blocks, const CubeList& cubes, const View& view, std::size_t count)
 {
-    while (!visibility.waiting.empty() && visibility.shown.size() < count) {
-        const Visibility::Waiting next = nextNearest(visibility);
+    while (!strip.waiting.empty() && strip.shown.size() < count) {
+        const Strip::Waiting next = nextNearest(strip);
         if (next.isCube)
-            lookAtCube(visibility, cubes, view, next.index);
+            lookAtCube(strip, cubes, view, next.index);
         else
-            lookAtBlock(visibility, cubes, view, next.index);
+            lookAtBlock(strip, blocks, cubes, view, next.index);
     }
-    return !visibility.waiting.empty();
+    return !strip.waiting.empty();
+}
+
+void gatherShown(Visibility& visibility)
+{
+    for (Strip& strip : visibility.strips)
+        for (; strip.gathered < strip.shown.size(); ++strip.gathered) {
+            const std::uint32_t cube = strip.shown[strip.gathered];
+            if (!visibility.isShown[cube]) {
+                visibility.isShown[cube] = true;
+                visibility.shown.push_back(cube);
+            }
+        }
 }
 
 void chooseShownCubes(Visibility& visibility, const CubeList& cubes, const View& view, const PixelBox& spongeBox)
 {
     startChoosing(visibility, view, spongeBox);
-    chooseUpTo(visibility, cubes, view, cubes.size());
+    for (Strip& strip : visibility.strips)
+        chooseUpTo(strip, visibility.blocks, cubes, view, cubes.size());
+    gatherShown(visibility);
 }

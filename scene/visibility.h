@@ -27,11 +27,14 @@ struct Blocks {
 
 Blocks blocksOf(const CubeList& cubes);
 
-// The choice, and what it keeps from frame to frame so that a frame allocates nothing.
-struct Visibility {
-    Blocks blocks;
+// The choice over one strip of the sponge's box, made on its own: its bound,
+// the blocks and cubes it still has to look at, and the cubes it found.
+// Strips side by side can be chosen at once, on threads of their own.
+struct Strip {
+    PixelBox box;
     DepthBound depth;
-    std::vector<std::uint32_t> shown; // this frame's cubes, in the order they were found: nearest first
+    std::vector<std::uint32_t> shown; // the cubes that may change a pixel of the strip, nearest first
+    std::size_t gathered = 0;         // how many of them the visibility's `shown` has taken
 
     // the blocks and cubes still to be looked at, the nearest on top
     struct Waiting {
@@ -47,8 +50,17 @@ struct Visibility {
     int occluders = 0;
 };
 
-// For a depth buffer that keeps `depthBits` bits.
-Visibility makeVisibility(const CubeList& cubes, int depthBits);
+// The choice, and what it keeps from frame to frame so that a frame allocates nothing.
+struct Visibility {
+    Blocks blocks;
+    std::vector<Strip> strips;
+    std::vector<std::uint32_t> shown; // this frame's cubes, every strip's, each once
+    std::vector<bool> isShown;        // by cube: in `shown`
+};
+
+// For a depth buffer that keeps `depthBits` bits, choosing over `strips`
+// strips of the sponge's box.
+Visibility makeVisibility(const CubeList& cubes, int depthBits, int strips = 1);
 
 // The view the sponge is drawn under in a frame: the scene's perspective and
 // camera, into the picture.
@@ -59,9 +71,12 @@ View spongeViewOf(const SceneFrame& frame);
 // pixel; visibility.cpp says why.
 void chooseShownCubes(Visibility& visibility, const CubeList& cubes, const View& view, const PixelBox& spongeBox);
 
-// The same in steps, so that a renderer may draw the cores of the cubes found
-// so far, nearest first, while the rest are looked for: a start, then steps
-// that each look on until `shown` holds `count` cubes; false once every cube
-// has been looked at.
+// The same in steps, so that a renderer may choose the strips on threads of
+// their own, and draw the cores of the cubes found so far, nearest first,
+// while the rest are looked for: a start, then for each strip steps that each
+// look on until the strip's `shown` holds `count` cubes (false once every cube
+// has been looked at); and, as often as wanted, the strips' cubes found since
+// gathered into `shown`.
 void startChoosing(Visibility& visibility, const View& view, const PixelBox& spongeBox);
-bool chooseUpTo(Visibility& visibility, const CubeList& cubes, const View& view, std::size_t count);
+bool chooseUpTo(Strip& strip, const Blocks& blocks, const CubeList& cubes, const View& view, std::size_t count);
+void gatherShown(Visibility& visibility);

@@ -48,7 +48,7 @@ struct CulledSponges {
             return false;
         const CubeList cubes = spongeOfLevel(level);
         reference = wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
-        culled = makeSpongeDrawing(cubes);
+        culled = makeSpongeDrawing(cubes, SpongePath::culled);
         return culled.spongeList == 0;
     }
 
@@ -125,13 +125,18 @@ TEST_F(CulledFramesTest, LaterFramesKeepTheirStorage)
 {
     sponges.expectExact(anglesAt(3.0), false);
     const Visibility& visibility = sponges.culled.visibility;
-    const void* before[] = {visibility.shown.data(), visibility.waiting.data(), visibility.depth.cells.data(),
-                            visibility.depth.tiles.data()};
+    const auto storage = [&] {
+        std::vector<const void*> places = {visibility.shown.data()};
+        for (const Strip& strip : visibility.strips)
+            places.insert(places.end(), {strip.shown.data(), strip.waiting.data(), strip.depth.cells.data(),
+                                         strip.depth.tiles.data()});
+        return places;
+    };
+    const std::vector<const void*> before = storage();
     for (int frame = 1; frame <= 5; ++frame)
         sponges.expectExact(anglesAt(3.0 + frame * 1.7), false);
-    const void* after[] = {visibility.shown.data(), visibility.waiting.data(), visibility.depth.cells.data(),
-                           visibility.depth.tiles.data()};
-    for (int i = 0; i < 4; ++i)
+    const std::vector<const void*> after = storage();
+    for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i], before[i]) << "storage " << i << " was allocated again";
 }
 
@@ -208,7 +213,7 @@ TEST(SpongeWithoutADepthBuffer, IsTheWholeListAndCountsEveryCube)
     ASSERT_EQ(depthBits, 0);
 
     const CubeList cubes = spongeOfLevel(demoLevel);
-    SpongeDrawing drawing = makeSpongeDrawing(cubes);
+    SpongeDrawing drawing = makeSpongeDrawing(cubes, SpongePath::culled);
     EXPECT_NE(drawing.spongeList, 0u) << "no single list to fall back on";
     drawFrame(drawing, composeFrame(spreadView(1), makeScroller(scrollerMessage), designWidth, designHeight));
     EXPECT_EQ(drawing.cubesShown, int(cubes.size()));
