@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     Check check;
     check.cubes = spongeOfLevel(level);
     check.spongeList = compileSpongeList(check.cubes);
-    check.culled = makeSpongeDrawing(check.cubes);
+    check.culled = makeSpongeDrawing(check.cubes, SpongePath::culled);
     if (check.culled.spongeList) {
         std::printf("this context cannot cull: nothing to check\n");
         return 1;

@@ -37,7 +37,7 @@ void printLevel(int level)
     const CubeList cubes = spongeOfLevel(level);
     const double buildMs = millisecondsSince(start);
     start = steadySeconds();
-    SpongeDrawing culled = makeSpongeDrawing(cubes);
+    SpongeDrawing culled = makeSpongeDrawing(cubes, SpongePath::culled);
     const double drawingMs = millisecondsSince(start);
     const double firstFrameMs = frameMs(culled, millisecondsSince(clockStart) / 1000.0);
     const double startUpMs = millisecondsSince(clockStart);

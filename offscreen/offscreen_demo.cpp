@@ -16,7 +16,7 @@ bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind, int level)
     if (!startOffscreenScene())
         return false;
     const CubeList cubes = spongeOfLevel(level);
-    demo.sponge = kind == SpongeKind::culled ? makeSpongeDrawing(cubes)
+    demo.sponge = kind == SpongeKind::culled ? makeSpongeDrawing(cubes, SpongePath::culled)
                                              : wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
     demo.scroller = makeScroller(scrollerMessage);
     return true;

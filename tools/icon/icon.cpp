@@ -168,7 +168,7 @@ std::vector<unsigned char> drawSquare(const CubeList& cubes, int pixels, IconFit
     const int side = pixels / tile.count;
     std::vector<unsigned char> square(std::size_t(pixels) * pixels * 3);
     // the demo's culled drawing: its choice of cubes, and its unit cube's list
-    SpongeDrawing drawing = makeSpongeDrawing(cubes);
+    SpongeDrawing drawing = makeSpongeDrawing(cubes, SpongePath::culled);
     glLineWidth(lineWidth);
     for (tile.row = 0; tile.row < tile.count; ++tile.row)
         for (tile.column = 0; tile.column < tile.count; ++tile.column) {
