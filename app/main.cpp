@@ -173,7 +173,7 @@ int runDemo(const DemoOptions& options)
         // a closed window has no context left to draw into; the loop ends at its next test
         if (!window->isOpen())
             continue;
-        const double frameStart = readClock();
+        const double frameStart = readClock(), processorAtStart = processorSeconds();
         if (!frameWanted({host.watch.seen, isPaused(show.clock), host.drawAgain, frameStart - host.lastDrawn})) {
             // unseen, the show moves on with the music; paused, it holds
             moveShowOn(show, frameStart);
@@ -190,7 +190,7 @@ int runDemo(const DemoOptions& options)
         host.drawAgain = false;
         countFrame(host.rate, readClock());
         // where vertical sync holds nothing back, the loop waits of its own accord
-        sleepFor(pauseAfterFrame(host.limit, readClock() - frameStart));
+        sleepFor(pauseAfterFrame(host.limit, readClock() - frameStart, processorSeconds() - processorAtStart));
     }
 
     // Shutdown runs in reverse order of creation as the scope ends: the show,

@@ -28,6 +28,9 @@ bool stopSignalled();
 int silenceStandardError();
 void restoreStandardError(int saved);
 
+// Seconds of processor time the process has used on all its threads, since some fixed moment.
+double processorSeconds();
+
 // Whether the program runs under a screensaver's name, as Windows starts a .scr.
 bool runsAsScreensaver();
 

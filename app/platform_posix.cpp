@@ -1,4 +1,4 @@
-// The desktop host's process on POSIX systems: standard streams and stop signals.
+// The desktop host's process on POSIX systems: standard streams, stop signals and processor time.
 #include "app/platform.h"
 
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -62,6 +63,13 @@ void restoreStandardError(int saved)
         return;
     dup2(saved, STDERR_FILENO);
     close(saved);
+}
+
+double processorSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 bool runsAsScreensaver()

@@ -18,6 +18,17 @@ bool stopSignalled()
     return false;
 }
 
+double processorSeconds()
+{
+    // in units of 100 ns, in kernel and in user mode
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto seconds = [](const FILETIME& t) {
+        return double((unsigned long long)(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
 int silenceStandardError()
 {
     std::fflush(stderr);
