@@ -135,14 +135,9 @@ std::vector<float> glyphStops()
     return stops;
 }
 
-GLint uniform(GLuint program, const char* name)
+void useColour(GLint uniform, const Colour& colour)
 {
-    return glGetUniformLocation(program, name);
-}
-
-void useColour(GLuint program, const Colour& colour)
-{
-    glUniform3f(uniform(program, "colour"), colour.red, colour.green, colour.blue);
+    glUniform3f(uniform, colour.red, colour.green, colour.blue);
 }
 
 void cutTo(const PixelBox& box)
@@ -167,7 +162,7 @@ void placeChosenCubes(WebRenderer& r, const SceneFrame& frame)
 // batch a draw, in the places' order.
 void drawPlacedCubes(const WebRenderer& r, GLenum mode, GLsizei vertices, const std::vector<CubePlace>& places)
 {
-    const GLint placesUniform = uniform(r.spongeProgram, "places");
+    const GLint placesUniform = r.sponge.places;
     const GLsizei cubes = GLsizei(places.size());
     for (GLsizei first = 0; first < cubes; first += cubesPerDraw) {
         const GLsizei count = std::min<GLsizei>(cubesPerDraw, cubes - first);
@@ -182,13 +177,13 @@ void drawCoresAndOutlines(WebRenderer& r, const SceneFrame& frame)
     const Matrix camera = cameraMatrix(frame.angles);
     const std::array<float, 3> eye = eyeAmongCubes(camera);
     glUseProgram(r.spongeProgram);
-    glUniformMatrix4fv(uniform(r.spongeProgram, "projection"), 1, GL_FALSE, perspectiveMatrix(perspective).m);
-    glUniformMatrix4fv(uniform(r.spongeProgram, "modelview"), 1, GL_FALSE, camera.m);
-    glUniform3fv(uniform(r.spongeProgram, "eye"), 1, eye.data());
+    glUniformMatrix4fv(r.sponge.projection, 1, GL_FALSE, perspectiveMatrix(perspective).m);
+    glUniformMatrix4fv(r.sponge.modelview, 1, GL_FALSE, camera.m);
+    glUniform3fv(r.sponge.eye, 1, eye.data());
     glEnableVertexAttribArray(slotAttribute);
 
-    glUniform1f(uniform(r.spongeProgram, "outline"), 0.0f);
-    useColour(r.spongeProgram, black);
+    glUniform1f(r.sponge.outline, 0.0f);
+    useColour(r.sponge.colour, black);
     glBindBuffer(GL_ARRAY_BUFFER, r.cores);
     glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(CoreVertex), nullptr);
     glVertexAttribPointer(slotAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(CoreVertex),
@@ -197,8 +192,8 @@ void drawCoresAndOutlines(WebRenderer& r, const SceneFrame& frame)
     glVertexAttrib3f(normalAttribute, 0.0f, 0.0f, 0.0f);
     drawPlacedCubes(r, GL_TRIANGLES, coreVerticesPerCube, r.corePlaces);
 
-    glUniform1f(uniform(r.spongeProgram, "outline"), 1.0f);
-    useColour(r.spongeProgram, green);
+    glUniform1f(r.sponge.outline, 1.0f);
+    useColour(r.sponge.colour, green);
     glBindBuffer(GL_ARRAY_BUFFER, r.outlines);
     glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex), nullptr);
     glVertexAttribPointer(slotAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex),
@@ -216,12 +211,12 @@ void drawCoresAndOutlines(WebRenderer& r, const SceneFrame& frame)
 GLint startGlyphs(const WebRenderer& r, const Matrix& projection, float depth)
 {
     glUseProgram(r.glyphProgram);
-    glUniformMatrix4fv(uniform(r.glyphProgram, "projection"), 1, GL_FALSE, projection.m);
-    glUniform1f(uniform(r.glyphProgram, "depth"), depth);
-    useColour(r.glyphProgram, green);
+    glUniformMatrix4fv(r.glyph.projection, 1, GL_FALSE, projection.m);
+    glUniform1f(r.glyph.depth, depth);
+    useColour(r.glyph.colour, green);
     glBindBuffer(GL_ARRAY_BUFFER, r.glyphs);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    return uniform(r.glyphProgram, "cell");
+    return r.glyph.cell;
 }
 
 void drawGlyph(GLint cell, const Glyph& glyph, const Matrix& matrix)
@@ -260,6 +255,12 @@ void askTheGL(WebRenderer& r)
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     r.visibility = makeVisibility(r.cubes, depthBits);
+    const auto uniform = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+    r.sponge = {uniform(r.spongeProgram, "places"), uniform(r.spongeProgram, "projection"),
+                uniform(r.spongeProgram, "modelview"), uniform(r.spongeProgram, "eye"),
+                uniform(r.spongeProgram, "outline"), uniform(r.spongeProgram, "colour")};
+    r.glyph = {uniform(r.glyphProgram, "projection"), uniform(r.glyphProgram, "cell"),
+               uniform(r.glyphProgram, "depth"), uniform(r.glyphProgram, "colour")};
     r.asked = true;
 }
 

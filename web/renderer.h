@@ -16,6 +16,14 @@ struct WebRenderer {
     GLuint outlines = 0;
     GLuint glyphs = 0;
 
+    // The programs' uniforms, looked up once they have linked.
+    struct SpongeUniforms {
+        GLint places = -1, projection = -1, modelview = -1, eye = -1, outline = -1, colour = -1;
+    } sponge;
+    struct GlyphUniforms {
+        GLint projection = -1, cell = -1, depth = -1, colour = -1;
+    } glyph;
+
     // The cubes that can show, and where each puts its core and its outline:
     // written each frame into storage kept for every cube of the level, so
     // that a frame after the first allocates nothing.
