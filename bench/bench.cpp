@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr void (*sections[])() = {
     printRecordingSpeed,
     printLiveFrameRate,
     printLevels,
+    printInfinitelyFastGpu,
 };
 
 } // namespace
@@ -43,6 +45,11 @@ constexpr void (*sections[])() = {
 // With no arguments every section runs; otherwise only the numbered ones, as in `lattice_bench 1 5`.
 int main(int argc, char** argv)
 {
+    // section 8's child, started with Mesa told to discard all drawing
+    if (argc == 2 && std::string(argv[1]) == "--without-drawing") {
+        measureWithoutDrawing();
+        return 0;
+    }
     constexpr int count = int(std::size(sections));
     bool chosen[count] = {};
     for (int i = 1; i < argc; ++i) {

@@ -28,3 +28,10 @@ void printLiveFrameRate();
 
 // The sponge at each level: start-up, memory, and the culled frame against the single list.
 void printLevels();
+
+// Each level's frames with all drawing discarded, in a child of the bench: what the processor does for a
+// frame, as on an infinitely fast GPU.
+void printInfinitelyFastGpu();
+
+// The child's own measure, under GALLIUM_NOOP.
+void measureWithoutDrawing();
