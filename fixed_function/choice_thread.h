@@ -2,7 +2,7 @@
 // first while the drawing thread chooses the first and has the GL draw its cores.
 #pragma once
 
-#include "scene/visibility.h"
+#include "culling/visibility.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fixed_function/choice_thread.h"
-#include "scene/visibility.h"
+#include "culling/visibility.h"
 
 #include <GL/gl.h>
 

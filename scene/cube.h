@@ -11,6 +11,9 @@ struct Cube {
     float size;
 };
 
+// A cube's core, the black cube that hides what lies behind it, to its full edge.
+inline constexpr double coreScale = 0.97;
+
 // Every cube in a list has the same size; the order is the drawing order.
 using CubeList = std::vector<Cube>;
 

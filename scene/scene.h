@@ -40,9 +40,6 @@ struct Colour {
 inline constexpr Colour black{0.0f, 0.0f, 0.0f}; // the clear and the cores
 inline constexpr Colour green{0.0f, 1.0f, 0.0f}; // the outlines and the text
 
-// A cube's core, to its full edge.
-inline constexpr double coreScale = 0.97;
-
 struct SceneFrame {
     CameraAngles angles; // the sponge's turn
     PixelBox picture;    // the viewport: the 4:3 picture, letterboxed in the drawing

@@ -1,6 +1,6 @@
 // Which cubes can show, as arithmetic without a GL: blocks, where a box's fragments can land and how
 // near, where a core surely lies and how far, the depth bound's cells, and the choice itself.
-#include "scene/visibility.h"
+#include "culling/visibility.h"
 
 #include <gtest/gtest.h>
 

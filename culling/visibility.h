@@ -2,8 +2,8 @@
 // back. Every renderer draws the cores, then the outlines, of just these cubes.
 #pragma once
 
-#include "scene/depth_bound.h"
-#include "scene/footprint.h"
+#include "culling/depth_bound.h"
+#include "culling/footprint.h"
 #include "scene/scene.h"
 
 #include <cstdint>

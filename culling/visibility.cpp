@@ -25,7 +25,7 @@
 // Blocks and cubes are taken nearest first, so that the cores in front are
 // in the bound before what they hide is looked at; the order makes the
 // choice smaller, never wrong.
-#include "scene/visibility.h"
+#include "culling/visibility.h"
 
 #include <algorithm>
 

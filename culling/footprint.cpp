@@ -24,9 +24,7 @@
 //   which nothing here changes.
 // - The near plane: a box reaching it (or the eye) is clipped into fragments of
 //   any depth down to 0 and is not bounded.
-#include "scene/footprint.h"
-
-#include "scene/scene.h"
+#include "culling/footprint.h"
 
 #include <algorithm>
 #include <cmath>

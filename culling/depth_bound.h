@@ -2,7 +2,7 @@
 // part of the sponge's box. No GL, and nothing read back from it.
 #pragma once
 
-#include "scene/footprint.h"
+#include "culling/footprint.h"
 #include "scene/picture.h"
 
 #include <vector>

@@ -1,5 +1,5 @@
 // The depth bound's cells: lowered where a core surely lies, and read against a box's footprint.
-#include "scene/depth_bound.h"
+#include "culling/depth_bound.h"
 
 #include <algorithm>
 #include <cmath>
