@@ -1,10 +1,14 @@
 // The recorder's command line, read and checked.
 #include "record/options.h"
 
+#include "command_line/command_line.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -25,20 +29,6 @@ bool readSeconds(const std::string& text, double lowest, double highest, double&
     if (errno != 0 || *end != '\0' || !std::isfinite(read) || read < lowest || read > highest)
         return false;
     value = read;
-    return true;
-}
-
-// A plain decimal whole number with nothing after it, within [lowest, highest].
-bool readWholeNumber(const std::string& text, long lowest, long highest, int& value)
-{
-    if (text.empty() || text[0] == '-' || text[0] == '+')
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long read = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || read < lowest || read > highest)
-        return false;
-    value = int(read);
     return true;
 }
 
@@ -67,36 +57,48 @@ std::string pickKind(const std::string& output, OutputKind& kind)
     return "OUTPUT must end in .mp4 or .gif, or be a pattern with %06d ending in .png: '" + output + "'";
 }
 
-// The value of an option given as "--name value" or "--name=value"; moves `index` past it.
-bool optionValue(int argc, const char* const argv[], int& index, const std::string& name, std::string& value)
+// Reads the option that words[index] names, with its value, and moves `index`
+// past them. Empty, or what is wrong.
+std::string readOption(const std::vector<std::string>& words, std::size_t& index, RecordOptions& options)
 {
-    const std::string word = argv[index];
-    if (word == name) {
-        if (index + 1 >= argc)
-            return false;
-        value = argv[++index];
-        return true;
+    const std::string& word = words[index];
+    if (isOption(word, "--seconds")) {
+        const std::optional<std::string> value = optionValue(words, index, "--seconds");
+        // an hour is far more than a demo capture needs
+        if (!value || !readSeconds(*value, 0.0, 3600.0, options.seconds) || options.seconds <= 0.0)
+            return "--seconds takes a number of seconds above 0 and at most 3600";
+        return "";
     }
-    value = word.substr(name.size() + 1);
-    return true;
-}
-
-bool isOption(const std::string& word, const std::string& name)
-{
-    return word == name || word.rfind(name + "=", 0) == 0;
+    if (isOption(word, "--fps")) {
+        // 1000 a second is far past any display; the bound keeps the frame count sane
+        const std::optional<long> fps = readWholeNumber(optionValue(words, index, "--fps").value_or(""), 1, 1000);
+        if (!fps)
+            return "--fps takes a whole number of frames a second from 1 to 1000";
+        options.fps = int(*fps);
+        return "";
+    }
+    if (isOption(word, "--start")) {
+        const std::optional<std::string> value = optionValue(words, index, "--start");
+        if (!value || !readSeconds(*value, 0.0, 3600.0, options.start))
+            return "--start takes a number of seconds from 0 to 3600";
+        return "";
+    }
+    if (isOption(word, "--level"))
+        return readLevelValue(optionValue(words, index, "--level").value_or(""), options.level);
+    return "unknown option '" + word + "' (an OUTPUT that starts with - goes after --)";
 }
 
 } // namespace
 
 CommandLine parseCommandLine(int argc, const char* const argv[])
 {
+    const std::vector<std::string> words(argv + 1, argv + argc);
     CommandLine line;
     RecordOptions& options = line.options;
     bool outputSeen = false;
     bool optionsEnded = false;
-    for (int index = 1; index < argc; ++index) {
-        const std::string word = argv[index];
-        std::string value;
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        const std::string& word = words[index];
         if (!optionsEnded && (word == "--help" || word == "-h")) {
             line.helpWanted = true;
             return line;
@@ -109,43 +111,11 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && isOption(word, "--seconds")) {
-            // an hour is far more than a demo capture needs
-            if (!optionValue(argc, argv, index, "--seconds", value) || !readSeconds(value, 0.0, 3600.0, options.seconds) ||
-                options.seconds <= 0.0) {
-                line.error = "--seconds takes a number of seconds above 0 and at most 3600";
-                return line;
-            }
-            continue;
-        }
-        if (!optionsEnded && isOption(word, "--fps")) {
-            // 1000 a second is far past any display; the bound keeps the frame count sane
-            if (!optionValue(argc, argv, index, "--fps", value) || !readWholeNumber(value, 1, 1000, options.fps)) {
-                line.error = "--fps takes a whole number of frames a second from 1 to 1000";
-                return line;
-            }
-            continue;
-        }
-        if (!optionsEnded && isOption(word, "--start")) {
-            if (!optionValue(argc, argv, index, "--start", value) || !readSeconds(value, 0.0, 3600.0, options.start)) {
-                line.error = "--start takes a number of seconds from 0 to 3600";
-                return line;
-            }
-            continue;
-        }
-        if (!optionsEnded && isOption(word, "--level")) {
-            if (!optionValue(argc, argv, index, "--level", value) ||
-                !readWholeNumber(value, lowestLevel, highestLevel, options.level)) {
-                line.error = "the level must be a whole number from " + std::to_string(lowestLevel) + " to " +
-                             std::to_string(highestLevel) +
-                             (value.empty() ? ", and none was given" : ", not '" + value + "'");
-                return line;
-            }
-            continue;
-        }
         if (!optionsEnded && word.size() > 1 && word[0] == '-') {
-            line.error = "unknown option '" + word + "' (an OUTPUT that starts with - goes after --)";
-            return line;
+            line.error = readOption(words, index, options);
+            if (!line.error.empty())
+                return line;
+            continue;
         }
         if (outputSeen) {
             line.error = "one OUTPUT only; '" + word + "' is one too many";

@@ -102,6 +102,7 @@ const BadCommandLine badCommandLines[] = {
     {"LevelFractional", {"--level", "3.5", "out.mp4"}, "from 1 to 4, not '3.5'"},
     {"LevelNegative", {"--level", "-3", "out.mp4"}, "from 1 to 4, not '-3'"},
     {"LevelMissing", {"out.mp4", "--level"}, "from 1 to 4, and none was given"},
+    {"LevelAfterASpace", {"--level", " 3", "out.mp4"}, "from 1 to 4, not ' 3'"},
     {"TooShortForOneFrame", {"--seconds", "0.001", "out.mp4"}, "no frame"},
     {"OptionWithoutItsValue", {"out.mp4", "--fps"}, "--fps"},
     {"UnknownOption", {"--speed", "2", "out.mp4"}, "unknown option '--speed'"},
