@@ -117,7 +117,7 @@ std::vector<std::vector<unsigned char>> drawFramesToMemory()
         drawRecordedFrame(scene, k, fps);
         readColourBuffer(bottomFirst);
         frames.emplace_back();
-        turnRowsOver(bottomFirst, frames.back());
+        turnRowsOver(bottomFirst, scene.width, frames.back());
     }
     return frames;
 }

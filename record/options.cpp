@@ -4,6 +4,7 @@
 #include "command_line/command_line.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,17 @@ std::string pickKind(const std::string& output, OutputKind& kind)
     return "OUTPUT must end in .mp4 or .gif, or be a pattern with %06d ending in .png: '" + output + "'";
 }
 
+// A side of the frames at most: a GIF's, whose sides are 16-bit numbers. The
+// offscreen context's own limit, smaller, is known only once one is made.
+constexpr int largestSide = 65535;
+// H.264's largest side, as x264 encodes it.
+constexpr int largestH264Side = 16384;
+
+std::string sizeText(const RecordOptions& options)
+{
+    return std::to_string(options.width) + "x" + std::to_string(options.height);
+}
+
 // Reads the option that words[index] names, with its value, and moves `index`
 // past them. Empty, or what is wrong.
 std::string readOption(const std::vector<std::string>& words, std::size_t& index, RecordOptions& options)
@@ -85,7 +97,34 @@ std::string readOption(const std::vector<std::string>& words, std::size_t& index
     }
     if (isOption(word, "--level"))
         return readLevelValue(optionValue(words, index, "--level").value_or(""), options.level);
+    if (isOption(word, "--size")) {
+        const std::string text = optionValue(words, index, "--size").value_or("");
+        const std::optional<PixelSize> size = readSize(text, largestSide);
+        if (!size)
+            return "--size takes WIDTHxHEIGHT, such as 1920x1080, each side from 1 to " +
+                   std::to_string(largestSide) + (text.empty() ? ", and none was given" : ", not '" + text + "'");
+        options.width = size->width;
+        options.height = size->height;
+        options.sizeAsked = true;
+        return "";
+    }
     return "unknown option '" + word + "' (an OUTPUT that starts with - goes after --)";
+}
+
+// What the output and ffmpeg ask of the frames' size: empty when they take it.
+std::string checkSize(const RecordOptions& options)
+{
+    const bool mp4 = options.kind == OutputKind::mp4;
+    if (mp4 && (options.width > largestH264Side || options.height > largestH264Side))
+        return "an .mp4 takes a --size of sides up to " + std::to_string(largestH264Side) +
+               ", H.264's largest; not " + sizeText(options);
+    if (mp4 && (options.width % 2 != 0 || options.height % 2 != 0))
+        return "an .mp4 takes a --size of even sides, as H.264's yuv420p keeps one colour to each 2 x 2 pixels; "
+               "not " + sizeText(options);
+    // ffmpeg takes a raw frame only while 8 × (width + 128) × (height + 128) stays below 2^31: 16384x16128 at most
+    if (8LL * (options.width + 128) * (options.height + 128) > INT_MAX)
+        return "--size " + sizeText(options) + " is more pixels than ffmpeg takes in one frame";
+    return "";
 }
 
 } // namespace
@@ -129,15 +168,25 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
         return line;
     }
     line.error = pickKind(options.output, options.kind);
+    if (line.error.empty())
+        line.error = checkSize(options);
     if (line.error.empty() && keptFrames(options) < 1)
         line.error = "--seconds at --fps gives no frame at all";
     return line;
 }
 
+std::string sizeBeyondContext(const RecordOptions& options, int largestWidth, int largestHeight)
+{
+    if (options.width <= largestWidth && options.height <= largestHeight)
+        return "";
+    return "--size " + sizeText(options) + " is more than this OpenGL draws offscreen: at most " +
+           std::to_string(largestWidth) + "x" + std::to_string(largestHeight);
+}
+
 std::string usageText()
 {
     return "usage: lattice_record [--seconds S] [--fps F] [--start S] [--level N]\n"
-           "                      [--] OUTPUT\n"
+           "                      [--size WxH] [--] OUTPUT\n"
            "\n"
            "Draws Lattice_Spin's frames offscreen, frame-exact at a fixed rate, and encodes\n"
            "them with ffmpeg (apt-get install ffmpeg). No display is needed.\n"
@@ -151,14 +200,21 @@ std::string usageText()
            std::to_string(highestLevel) + ", each level twenty\n"
            "               times the cubes of the one before; default " + std::to_string(demoLevel) +
            ", the demo's own\n"
+           "  --size WxH   the frames' width and height in pixels, such as 1920x1080,\n"
+           "               3840x2160 or 1080x1920, the picture letterboxed into them as\n"
+           "               the demo draws it there; default " + std::to_string(designWidth) + "x" +
+           std::to_string(designHeight) + ", the picture's own. No\n"
+           "               side may pass what the offscreen OpenGL draws (16384 on Mesa's\n"
+           "               llvmpipe); an .mp4 takes even sides up to " + std::to_string(largestH264Side) + "\n"
            "  --help       this text\n"
            "  --version    the version\n"
            "\n"
            "OUTPUT picks the result by its form, and is taken as a path exactly as given:\n"
            "  NAME.mp4          H.264 (yuv420p) with the soundtrack in AAC, looped or cut to\n"
            "                    the length\n"
-           "  NAME.gif          400 pixels wide and looping, for a README; above 25 frames\n"
-           "                    a second it keeps every second, third, ... frame (60 gives 20)\n"
+           "  NAME.gif          looping, for a README: 400 pixels wide, or of the --size\n"
+           "                    given; above 25 frames a second it keeps every second,\n"
+           "                    third, ... frame (60 gives 20)\n"
            "  PATTERN%06d.png   lossless PNG frames, the first numbered 000000\n"
            "\n"
            "The demo's frame k (k = 0, 1, ...) is drawn with the clock at k / F seconds,\n"
