@@ -193,6 +193,14 @@ struct DemoFrames {
     }
 };
 
+// The name the pattern frame-%06d.png gives frame k.
+std::string frameFile(long k)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06ld.png", k);
+    return name;
+}
+
 // ---------------------------------------------------------------------------
 // The frames and the sound
 
@@ -228,6 +236,9 @@ const FrameRun frameRuns[] = {
     // few before the first kept.
     {"FullHd", demoLevel, SpongeKind::culled, 2, 1.0, 2, 1920, 1080},
     {"Upright", demoLevel, SpongeKind::culled, 2, 1.0, 2, 1080, 1920},
+    // ten frames and more, for the names of two digits; the smallest sponge
+    // and a small drawing keep them cheap
+    {"ElevenFramesSmall", lowestLevel, SpongeKind::culled, 10, 1.0, 11, 160, 120},
 };
 
 struct FrameRunTest : RecordTest, ::testing::WithParamInterface<FrameRun> {};
@@ -246,7 +257,7 @@ TEST_P(FrameRunTest, PngFramesEqualTheFrameFunctionsOwnPixels)
     ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
     std::set<std::string> expected;
     for (long kept = 0; kept < run.kept; ++kept)
-        expected.insert("frame-00000" + std::to_string(kept) + ".png");
+        expected.insert(frameFile(kept));
     ASSERT_EQ(contentsOf(work), expected);
 
     DemoFrames demo;
@@ -256,7 +267,7 @@ TEST_P(FrameRunTest, PngFramesEqualTheFrameFunctionsOwnPixels)
         const Image own = demo.frame(std::lround(run.start * run.fps) + kept, run.fps);
         ASSERT_GT(own.countGreen(0, run.width - 1, 0, spongeBoxIn(pictureRegion(run.width, run.height)).y - 1), 0)
             << "the scroller shows nothing in frame " << kept;
-        const std::string recorded = decodeImage(work + "/frame-00000" + std::to_string(kept) + ".png");
+        const std::string recorded = decodeImage(work + "/" + frameFile(kept));
         ASSERT_EQ(recorded.size(), own.rgb.size()) << "frame " << kept;
         // the same code draws both: not one pixel may differ
         EXPECT_TRUE(recorded == topRowFirst(own)) << "frame " << kept << " differs from the frame function's";
