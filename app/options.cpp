@@ -1,59 +1,34 @@
 // The demo's command line, read and checked.
 #include "app/options.h"
 
+#include "command_line/command_line.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
 namespace {
 
-// A whole number with nothing after it, within [lowest, highest]; decimal, or
-// hexadecimal after 0x where `hexadecimal` allows it.
-bool readNumber(const std::string& text, unsigned long lowest, unsigned long highest, bool hexadecimal,
-                unsigned long& value)
-{
-    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
-        return false;
-    const bool hex = hexadecimal && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long read = std::strtoul(text.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
-    if (errno != 0 || *end != '\0' || read < lowest || read > highest)
-        return false;
-    value = read;
-    return true;
-}
-
-// An X window id or a Windows handle: never 0.
+// An X window id or a Windows handle, decimal or hexadecimal after 0x, with
+// nothing after it: never 0.
 bool readWindowId(const std::string& text, unsigned long& id)
 {
-    return readNumber(text, 1, ~0UL, true, id);
-}
-
-// "WIDTHxHEIGHT", each from 1 to 16384: more than any screen has.
-bool readSize(const std::string& text, unsigned& width, unsigned& height)
-{
-    const std::size_t x = text.find('x');
-    unsigned long w = 0, h = 0;
-    if (x == std::string::npos || !readNumber(text.substr(0, x), 1, 16384, false, w) ||
-        !readNumber(text.substr(x + 1), 1, 16384, false, h))
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::size_t digits = hex ? 2 : 0;
+    // strtoul would pass over a space or a sign before the digits, and take "0x-5" for a number
+    if (digits >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[digits])))
         return false;
-    width = unsigned(w);
-    height = unsigned(h);
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long read = std::strtoul(text.c_str() + digits, &end, hex ? 16 : 10);
+    if (errno != 0 || *end != '\0' || read == 0)
+        return false;
+    id = read;
     return true;
 }
 
-// The sponge's level, lowestLevel to highestLevel, or what is wrong with the text.
-std::string readLevel(const std::string& text, int& level)
-{
-    unsigned long read = 0;
-    if (readNumber(text, lowestLevel, highestLevel, false, read)) {
-        level = int(read);
-        return "";
-    }
-    return "the level must be a whole number from " + std::to_string(lowestLevel) + " to " +
-           std::to_string(highestLevel) + (text.empty() ? ", and none was given" : ", not '" + text + "'");
-}
+// A window's side at most: more than any screen has.
+constexpr int largestWindowSide = 16384;
 
 // What the words of a command line ask for, before they are checked against each other.
 struct Asked {
@@ -83,10 +58,17 @@ std::string readWord(const std::vector<std::string>& arguments, std::size_t& ind
         options.showFrameRate = true;
     else if (word == "--desktop")
         asked.desktop = true;
-    else if (word == "--window" || word.rfind("--window=", 0) == 0) {
+    else if (isOption(word, "--window")) {
         asked.window = true;
-        if (word != "--window" && !readSize(word.substr(9), options.width, options.height))
-            return "--window= takes a size such as 1024x768, each side from 1 to 16384: '" + word + "'";
+        // a size comes only joined: a word after --window is one of its own
+        if (const std::optional<std::string> size = joinedValue(word, "--window")) {
+            const std::optional<PixelSize> read = readSize(*size, largestWindowSide);
+            if (!read)
+                return "--window= takes a size such as 1024x768, each side from 1 to " +
+                       std::to_string(largestWindowSide) + ": '" + word + "'";
+            options.width = unsigned(read->width);
+            options.height = unsigned(read->height);
+        }
     } else if (word == "--root" || word == "-root") {
         asked.root = true;
         if (!screensaverWindow)
@@ -94,19 +76,15 @@ std::string readWord(const std::vector<std::string>& arguments, std::size_t& ind
         if (!readWindowId(screensaverWindow, options.hostWindow))
             return std::string("XSCREENSAVER_WINDOW must be a window id, decimal or 0x hexadecimal: '") +
                    screensaverWindow + "'";
-    } else if (word == "--level" || word == "-level" || word.rfind("--level=", 0) == 0) {
+    } else if (isOption(word, "--level") || isOption(word, "-level")) {
         // xscreensaver hands on its settings with one dash
-        std::string level = word.size() > 7 ? word.substr(8) : "";
-        if (word.size() <= 7 && index + 1 < arguments.size())
-            level = arguments[++index];
-        return readLevel(level, options.level);
-    } else if (word == "--window-id" || word.rfind("--window-id=", 0) == 0) {
+        const std::string name = isOption(word, "--level") ? "--level" : "-level";
+        return readLevelValue(optionValue(arguments, index, name).value_or(""), options.level);
+    } else if (isOption(word, "--window-id")) {
         if (asked.windowId)
             return "one window to draw into: --window-id once";
         asked.windowId = true;
-        std::string id = word.size() > 11 ? word.substr(12) : "";
-        if (word == "--window-id" && index + 1 < arguments.size())
-            id = arguments[++index];
+        const std::string id = optionValue(arguments, index, "--window-id").value_or("");
         if (!readWindowId(id, options.hostWindow))
             return "--window-id takes a window id, decimal or 0x hexadecimal: '" + id + "'";
     } else if (!word.empty() && word[0] == '-')

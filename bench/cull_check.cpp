@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,12 +72,13 @@ int main(int argc, char** argv)
 {
     // the number of spread views, and the sponge's level; the demo's 2160 frames always run
     const long spread = argc > 1 ? std::atol(argv[1]) : 1000;
-    const int level = argc > 2 ? std::atoi(argv[2]) : demoLevel;
-    if (spread < 0 || level < lowestLevel || level > highestLevel || !startOffscreenScene()) {
+    const std::optional<int> asked = argc > 2 ? readLevel(argv[2]) : demoLevel;
+    if (spread < 0 || !asked || !startOffscreenScene()) {
         std::fprintf(stderr, "usage: %s [spread views] [level %d to %d]; needs an offscreen OpenGL context\n", argv[0],
                      lowestLevel, highestLevel);
         return 2;
     }
+    const int level = *asked;
     Check check;
     check.cubes = spongeOfLevel(level);
     check.spongeList = compileSpongeList(check.cubes);

@@ -1,5 +1,5 @@
 // Recording speed: the recorder's own loop to mp4 and to PNG frames, split into drawing, read-back and encoding,
-// with the culled sponge the recorder draws and with the single list in its place.
+// with the culled sponge the recorder draws and with the single list in its place; and at a full-HD and a 4K size.
 #include "bench/figures.h"
 #include "bench/sections.h"
 
@@ -45,7 +45,29 @@ struct Sponge {
     bool singleList;
 };
 
-constexpr Sponge sponges[] = {{"single list", true}, {"culled", false}};
+constexpr Sponge culled{"culled", false};
+constexpr Sponge sponges[] = {{"single list", true}, culled};
+
+// The sizes asked for most beside the picture's own, and the seconds recorded
+// at them: a 4K frame holds 17 times the pixels of one at 800 x 600, and half
+// a second keeps a run of it within a minute on a busy machine.
+struct Size {
+    const char* name;
+    int width;
+    int height;
+};
+
+constexpr Size largerSizes[] = {{"1920 x 1080", 1920, 1080}, {"3840 x 2160", 3840, 2160}};
+constexpr double largerSeconds = 0.5;
+
+// What a run records: how long, and at what size.
+struct Run {
+    double seconds;
+    int width;
+    int height;
+};
+
+constexpr Run designRun{seconds, designWidth, designHeight};
 
 struct KindFigures {
     FrameTimes times;                  // every kept frame of every run
@@ -55,13 +77,16 @@ struct KindFigures {
     std::vector<double> encoderAlone;  // ffmpeg's own rate, fed frames from memory
 };
 
-RecordOptions optionsFor(const Kind& kind, const std::string& folder)
+RecordOptions optionsFor(const Kind& kind, const Run& run, const std::string& folder)
 {
     RecordOptions options;
-    options.seconds = seconds;
+    options.seconds = run.seconds;
     options.fps = fps;
     options.kind = kind.kind;
     options.output = folder + "/" + kind.output;
+    options.width = run.width;
+    options.height = run.height;
+    options.sizeAsked = run.width != designWidth || run.height != designHeight;
     return options;
 }
 
@@ -77,14 +102,15 @@ bool startEncoderFor(const RecordOptions& options, PendingOutput& pending, Encod
 }
 
 // One whole recording through the recorder's loop, from a fresh scene.
-bool recordOnce(const Kind& kind, const Sponge& sponge, KindFigures& figures)
+bool recordOnce(const Kind& kind, const Sponge& sponge, const Run& run, KindFigures& figures)
 {
     const std::string folder = makeScratchFolder();
-    const RecordOptions options = optionsFor(kind, folder);
+    const RecordOptions options = optionsFor(kind, run, folder);
     PendingOutput pending;
     Encoder encoder;
     OffscreenDemo scene;
-    const bool started = startEncoderFor(options, pending, encoder) && startOffscreenDemo(scene);
+    const bool started = startEncoderFor(options, pending, encoder) &&
+                         startOffscreenDemo(scene, SpongeKind::culled, demoLevel, run.width, run.height);
     if (started && sponge.singleList)
         scene.sponge = wholeSpongeDrawing(compileSpongeList(spongeOfLevel(demoLevel)), 8000);
     bool done = false;
@@ -97,8 +123,8 @@ bool recordOnce(const Kind& kind, const Sponge& sponge, KindFigures& figures)
         const double totalSeconds = millisecondsSince(start) / 1000.0;
         done = end == RecordingEnd::allSent && ending.empty();
         figures.finishing.push_back(millisecondsSince(lastSent));
-        figures.framesPerSecond.push_back(seconds * fps / totalSeconds);
-        figures.ofRealTime.push_back(seconds / totalSeconds);
+        figures.framesPerSecond.push_back(double(keptFrames(options)) / totalSeconds);
+        figures.ofRealTime.push_back(run.seconds / totalSeconds);
     }
     stopEncoder(encoder);
     removeFolder(folder);
@@ -117,7 +143,7 @@ std::vector<std::vector<unsigned char>> drawFramesToMemory()
         drawRecordedFrame(scene, k, fps);
         readColourBuffer(bottomFirst);
         frames.emplace_back();
-        turnRowsOver(bottomFirst, frames.back());
+        turnRowsOver(bottomFirst, scene.width, frames.back());
     }
     return frames;
 }
@@ -126,7 +152,7 @@ std::vector<std::vector<unsigned char>> drawFramesToMemory()
 void encodeFromMemory(const Kind& kind, const std::vector<std::vector<unsigned char>>& frames, KindFigures& figures)
 {
     const std::string folder = makeScratchFolder();
-    const RecordOptions options = optionsFor(kind, folder);
+    const RecordOptions options = optionsFor(kind, designRun, folder);
     PendingOutput pending;
     Encoder encoder;
     if (startEncoderFor(options, pending, encoder)) {
@@ -153,6 +179,24 @@ void printKind(const std::string& name, const KindFigures& figures)
     printRow((name + ": whole recording, multiple of real time").c_str(), spreadOf(figures.ofRealTime), 3);
 }
 
+// The recorder's own culled sponge at the larger sizes, each kind in turn.
+void printLargerSizes()
+{
+    std::printf("   At larger sizes, the recorder's culled sponge, %.1f s (%d frames) a run; x264 holds most of\n"
+                "   so short a run's encoding until it closes the file:\n",
+                largerSeconds, int(largerSeconds * fps));
+    for (const Size& size : largerSizes) {
+        const Run run{largerSeconds, size.width, size.height};
+        for (const Kind& kind : kinds) {
+            KindFigures figures;
+            for (int r = 0; r < runs; ++r)
+                if (!recordOnce(kind, culled, run, figures))
+                    std::printf("  %s at %s: a recording failed\n", kind.name, size.name);
+            printKind(std::string(kind.name) + " at " + size.name, figures);
+        }
+    }
+}
+
 } // namespace
 
 void printRecordingSpeed()
@@ -177,7 +221,7 @@ void printRecordingSpeed()
         // the two sponges take turns, so that a slow spell of the machine falls on both
         for (int run = 0; run < runs; ++run)
             for (std::size_t s = 0; s < std::size(sponges); ++s)
-                if (!recordOnce(kind, sponges[s], figures[s]))
+                if (!recordOnce(kind, sponges[s], designRun, figures[s]))
                     std::printf("  %s: a recording failed\n", kind.name);
         // ffmpeg's own rate does not depend on the sponge
         for (int run = 0; run < runs; ++run)
@@ -185,4 +229,5 @@ void printRecordingSpeed()
         for (std::size_t s = 0; s < std::size(sponges); ++s)
             printKind(std::string(kind.name) + ", " + sponges[s].name, figures[s]);
     }
+    printLargerSizes();
 }

@@ -19,7 +19,8 @@ void printGrowth();
 // Heap allocations while the demo's frame is drawn again and again.
 void printAllocations();
 
-// The recorder's loop to mp4 and to PNG frames: drawing, read-back and encoding, and the whole rate.
+// The recorder's loop to mp4 and to PNG frames: drawing, read-back and encoding, and the whole rate; at the
+// picture's own size, and at 1920 x 1080 and 3840 x 2160.
 void printRecordingSpeed();
 
 // The live demo on virtual screens of three sizes and at levels 3 and 4: frames a second as Mesa's heads-up

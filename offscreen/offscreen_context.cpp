@@ -70,6 +70,17 @@ bool makeOffscreenContext(int width, int height)
     return eglMakeCurrent(display, surface, surface, context);
 }
 
+DrawingLimit largestOffscreenDrawing()
+{
+    if (!makeOffscreenContext())
+        return {};
+    // Mesa makes a pbuffer of any size, past EGL's own stated largest, but
+    // clamps the viewport to this
+    GLint largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    return {largest[0], largest[1]};
+}
+
 void readColourBuffer(std::vector<unsigned char>& rgb)
 {
     rgb.resize(std::size_t(3) * std::size_t(surfaceWidth) * std::size_t(surfaceHeight));

@@ -11,10 +11,12 @@ bool startOffscreenScene(int width, int height)
     return true;
 }
 
-bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind, int level)
+bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind, int level, int width, int height)
 {
-    if (!startOffscreenScene())
+    if (!startOffscreenScene(width, height))
         return false;
+    demo.width = width;
+    demo.height = height;
     const CubeList cubes = spongeOfLevel(level);
     demo.sponge = kind == SpongeKind::culled ? makeSpongeDrawing(cubes, SpongePath::culled)
                                              : wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));

@@ -11,6 +11,8 @@ enum class SpongeKind { culled, singleList };
 struct OffscreenDemo {
     SpongeDrawing sponge;
     Scroller scroller = makeScroller(scrollerMessage); // at the start of its first pass
+    int width = designWidth; // the drawing's size, the context's
+    int height = designHeight;
 };
 
 // A fresh context, current, with the render state: what every frame drawn
@@ -18,5 +20,7 @@ struct OffscreenDemo {
 // none could be made.
 bool startOffscreenScene(int width = designWidth, int height = designHeight);
 
-// The same with the sponge of a level, the demo's unless told, and the scroller at its start.
-bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind = SpongeKind::culled, int level = demoLevel);
+// The same with the sponge of a level, the demo's unless told, and the scroller at its start, in a drawing of
+// the picture's design size unless told.
+bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind = SpongeKind::culled, int level = demoLevel,
+                        int width = designWidth, int height = designHeight);

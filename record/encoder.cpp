@@ -1,8 +1,6 @@
 // The ffmpeg child process: its arguments, its start with fork and exec, its input and its end.
 #include "record/encoder.h"
 
-#include "scene/picture.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -45,13 +43,14 @@ void appendVideoEncoding(std::vector<std::string>& args, const EncoderJob& job)
         appendAll(args, {"-f", "mp4"});
         break;
     case OutputKind::gif:
-        // Half size, from a palette made of the frames' own colours. Green on
-        // black needs few: eight shades show the thinned lines as 32 do, in a
-        // quarter less space. Dithering would only speckle the black.
-        appendAll(args, {"-vf",
-                         "scale=iw/2:-2:flags=lanczos,split[a][b];[a]palettegen=max_colors=8:stats_mode=full[p];"
-                         "[b][p]paletteuse=dither=none",
-                         "-loop", "0", "-f", "gif"});
+        // From a palette made of the frames' own colours. Green on black
+        // needs few: eight shades show the thinned lines as 32 do, in a
+        // quarter less space. Dithering would only speckle the black. Unless
+        // a size was asked for, half size: small, for a README.
+        args.push_back("-vf");
+        args.push_back(std::string(job.halved ? "scale=iw/2:-2:flags=lanczos," : "") +
+                       "split[a][b];[a]palettegen=max_colors=8:stats_mode=full[p];[b][p]paletteuse=dither=none");
+        appendAll(args, {"-loop", "0", "-f", "gif"});
         break;
     case OutputKind::pngSequence:
         appendAll(args, {"-c:v", "png", "-pix_fmt", "rgb24", "-start_number", "0", "-f", "image2"});
@@ -91,6 +90,9 @@ EncoderJob encoderJob(const RecordOptions& options, const std::string& target, c
     std::snprintf(seconds, sizeof seconds, "%.6f", double(keptFrames(options)) / double(options.fps));
     job.seconds = seconds;
     job.soundtrack = options.kind == OutputKind::mp4 ? soundtrack : "";
+    job.width = options.width;
+    job.height = options.height;
+    job.halved = options.kind == OutputKind::gif && !options.sizeAsked;
     return job;
 }
 
@@ -99,7 +101,7 @@ std::vector<std::string> ffmpegArguments(const EncoderJob& job)
     std::vector<std::string> args;
     appendAll(args, {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-f", "rawvideo", "-pixel_format",
                      "rgb24", "-video_size"});
-    args.push_back(std::to_string(designWidth) + "x" + std::to_string(designHeight));
+    args.push_back(std::to_string(job.width) + "x" + std::to_string(job.height));
     args.push_back("-framerate");
     args.push_back(job.inputRate);
     appendAll(args, {"-i", "pipe:0"});

@@ -16,13 +16,16 @@ struct EncoderJob {
     std::string inputRate;  // frames a second arriving on the pipe, such as "60" or "60/3"
     std::string seconds;    // the length, to cut the soundtrack to
     std::string soundtrack; // absolute path of anthem.ogg for an .mp4; empty for none
+    int width = 0;          // the frames' size as they arrive
+    int height = 0;
+    bool halved = false;    // a .gif of no size asked for: half the frames' size
 };
 
-// The job for a recording: its kind, its rate (a .gif's thinned), its length
-// and, for an .mp4, the soundtrack's absolute path or empty for none.
+// The job for a recording: its kind, its rate (a .gif's thinned), its length,
+// its size and, for an .mp4, the soundtrack's absolute path or empty for none.
 EncoderJob encoderJob(const RecordOptions& options, const std::string& target, const std::string& soundtrack);
 
-// RGB frames of the picture's design size, top row first, arrive on standard input; ffmpeg writes
+// RGB frames of the job's size, top row first, arrive on standard input; ffmpeg writes
 // the target and overwrites it, and says nothing unless something goes wrong.
 std::vector<std::string> ffmpegArguments(const EncoderJob& job);
 

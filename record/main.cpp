@@ -1,4 +1,5 @@
 // lattice_record: the demo's frames drawn offscreen at a fixed rate and encoded by ffmpeg.
+#include "offscreen/offscreen_context.h"
 #include "record/encoder.h"
 #include "record/options.h"
 #include "record/output.h"
@@ -106,7 +107,7 @@ int record(const RecordOptions& options)
         return fail(error);
     }
     OffscreenDemo scene;
-    if (!startOffscreenDemo(scene, SpongeKind::culled, options.level)) {
+    if (!startOffscreenDemo(scene, SpongeKind::culled, options.level, options.width, options.height)) {
         stopEncoder(encoder);
         discardOutput(pending);
         return fail("no offscreen OpenGL context: Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) is needed");
@@ -150,10 +151,18 @@ int main(int argc, char* argv[])
         std::printf("lattice_record %s\n", LATTICE_VERSION);
         return 0;
     }
+    // a size the offscreen context cannot draw is refused as any bad command
+    // line is, before anything is touched; with no context at all the recording fails below, saying why
+    std::string error = line.error;
+    if (error.empty() && line.options.sizeAsked) {
+        const DrawingLimit largest = largestOffscreenDrawing();
+        if (largest.width > 0)
+            error = sizeBeyondContext(line.options, largest.width, largest.height);
+    }
     // the reason and where to read more, as GNU tools refuse
-    if (!line.error.empty()) {
+    if (!error.empty()) {
         std::fprintf(stderr, "lattice_record: %s\nTry 'lattice_record --help' for more information.\n",
-                     line.error.c_str());
+                     error.c_str());
         return 2;
     }
     catchStopSignals();

@@ -1,10 +1,15 @@
 // The recorder's command line, read and checked.
 #include "record/options.h"
 
+#include "command_line/command_line.h"
+
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -25,20 +30,6 @@ bool readSeconds(const std::string& text, double lowest, double highest, double&
     if (errno != 0 || *end != '\0' || !std::isfinite(read) || read < lowest || read > highest)
         return false;
     value = read;
-    return true;
-}
-
-// A plain decimal whole number with nothing after it, within [lowest, highest].
-bool readWholeNumber(const std::string& text, long lowest, long highest, int& value)
-{
-    if (text.empty() || text[0] == '-' || text[0] == '+')
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long read = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || read < lowest || read > highest)
-        return false;
-    value = int(read);
     return true;
 }
 
@@ -67,36 +58,86 @@ std::string pickKind(const std::string& output, OutputKind& kind)
     return "OUTPUT must end in .mp4 or .gif, or be a pattern with %06d ending in .png: '" + output + "'";
 }
 
-// The value of an option given as "--name value" or "--name=value"; moves `index` past it.
-bool optionValue(int argc, const char* const argv[], int& index, const std::string& name, std::string& value)
+// A side of the frames at most: a GIF's, whose sides are 16-bit numbers. The
+// offscreen context's own limit, smaller, is known only once one is made.
+constexpr int largestSide = 65535;
+// H.264's largest side, as x264 encodes it.
+constexpr int largestH264Side = 16384;
+
+std::string sizeText(const RecordOptions& options)
 {
-    const std::string word = argv[index];
-    if (word == name) {
-        if (index + 1 >= argc)
-            return false;
-        value = argv[++index];
-        return true;
-    }
-    value = word.substr(name.size() + 1);
-    return true;
+    return std::to_string(options.width) + "x" + std::to_string(options.height);
 }
 
-bool isOption(const std::string& word, const std::string& name)
+// Reads the option that words[index] names, with its value, and moves `index`
+// past them. Empty, or what is wrong.
+std::string readOption(const std::vector<std::string>& words, std::size_t& index, RecordOptions& options)
 {
-    return word == name || word.rfind(name + "=", 0) == 0;
+    const std::string& word = words[index];
+    if (isOption(word, "--seconds")) {
+        const std::optional<std::string> value = optionValue(words, index, "--seconds");
+        // an hour is far more than a demo capture needs
+        if (!value || !readSeconds(*value, 0.0, 3600.0, options.seconds) || options.seconds <= 0.0)
+            return "--seconds takes a number of seconds above 0 and at most 3600";
+        return "";
+    }
+    if (isOption(word, "--fps")) {
+        // 1000 a second is far past any display; the bound keeps the frame count sane
+        const std::optional<long> fps = readWholeNumber(optionValue(words, index, "--fps").value_or(""), 1, 1000);
+        if (!fps)
+            return "--fps takes a whole number of frames a second from 1 to 1000";
+        options.fps = int(*fps);
+        return "";
+    }
+    if (isOption(word, "--start")) {
+        const std::optional<std::string> value = optionValue(words, index, "--start");
+        if (!value || !readSeconds(*value, 0.0, 3600.0, options.start))
+            return "--start takes a number of seconds from 0 to 3600";
+        return "";
+    }
+    if (isOption(word, "--level"))
+        return readLevelValue(optionValue(words, index, "--level").value_or(""), options.level);
+    if (isOption(word, "--size")) {
+        const std::string text = optionValue(words, index, "--size").value_or("");
+        const std::optional<PixelSize> size = readSize(text, largestSide);
+        if (!size)
+            return "--size takes WIDTHxHEIGHT, such as 1920x1080, each side from 1 to " +
+                   std::to_string(largestSide) + (text.empty() ? ", and none was given" : ", not '" + text + "'");
+        options.width = size->width;
+        options.height = size->height;
+        options.sizeAsked = true;
+        return "";
+    }
+    return "unknown option '" + word + "' (an OUTPUT that starts with - goes after --)";
+}
+
+// What the output and ffmpeg ask of the frames' size: empty when they take it.
+std::string checkSize(const RecordOptions& options)
+{
+    const bool mp4 = options.kind == OutputKind::mp4;
+    if (mp4 && (options.width > largestH264Side || options.height > largestH264Side))
+        return "an .mp4 takes a --size of sides up to " + std::to_string(largestH264Side) +
+               ", H.264's largest; not " + sizeText(options);
+    if (mp4 && (options.width % 2 != 0 || options.height % 2 != 0))
+        return "an .mp4 takes a --size of even sides, as H.264's yuv420p keeps one colour to each 2 x 2 pixels; "
+               "not " + sizeText(options);
+    // ffmpeg takes a raw frame only while 8 × (width + 128) × (height + 128) stays below 2^31: 16384x16128 at most
+    if (8LL * (options.width + 128) * (options.height + 128) > INT_MAX)
+        return "--size " + sizeText(options) + " is more pixels than ffmpeg takes in one frame";
+    return "";
 }
 
 } // namespace
 
 CommandLine parseCommandLine(int argc, const char* const argv[])
 {
+    const std::vector<std::string> words(argv + 1, argv + argc);
     CommandLine line;
     RecordOptions& options = line.options;
     bool outputSeen = false;
     bool optionsEnded = false;
-    for (int index = 1; index < argc; ++index) {
-        const std::string word = argv[index];
-        std::string value;
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        const std::string& word = words[index];
         if (!optionsEnded && (word == "--help" || word == "-h")) {
             line.helpWanted = true;
             return line;
@@ -109,43 +150,11 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && isOption(word, "--seconds")) {
-            // an hour is far more than a demo capture needs
-            if (!optionValue(argc, argv, index, "--seconds", value) || !readSeconds(value, 0.0, 3600.0, options.seconds) ||
-                options.seconds <= 0.0) {
-                line.error = "--seconds takes a number of seconds above 0 and at most 3600";
-                return line;
-            }
-            continue;
-        }
-        if (!optionsEnded && isOption(word, "--fps")) {
-            // 1000 a second is far past any display; the bound keeps the frame count sane
-            if (!optionValue(argc, argv, index, "--fps", value) || !readWholeNumber(value, 1, 1000, options.fps)) {
-                line.error = "--fps takes a whole number of frames a second from 1 to 1000";
-                return line;
-            }
-            continue;
-        }
-        if (!optionsEnded && isOption(word, "--start")) {
-            if (!optionValue(argc, argv, index, "--start", value) || !readSeconds(value, 0.0, 3600.0, options.start)) {
-                line.error = "--start takes a number of seconds from 0 to 3600";
-                return line;
-            }
-            continue;
-        }
-        if (!optionsEnded && isOption(word, "--level")) {
-            if (!optionValue(argc, argv, index, "--level", value) ||
-                !readWholeNumber(value, lowestLevel, highestLevel, options.level)) {
-                line.error = "the level must be a whole number from " + std::to_string(lowestLevel) + " to " +
-                             std::to_string(highestLevel) +
-                             (value.empty() ? ", and none was given" : ", not '" + value + "'");
-                return line;
-            }
-            continue;
-        }
         if (!optionsEnded && word.size() > 1 && word[0] == '-') {
-            line.error = "unknown option '" + word + "' (an OUTPUT that starts with - goes after --)";
-            return line;
+            line.error = readOption(words, index, options);
+            if (!line.error.empty())
+                return line;
+            continue;
         }
         if (outputSeen) {
             line.error = "one OUTPUT only; '" + word + "' is one too many";
@@ -159,15 +168,25 @@ CommandLine parseCommandLine(int argc, const char* const argv[])
         return line;
     }
     line.error = pickKind(options.output, options.kind);
+    if (line.error.empty())
+        line.error = checkSize(options);
     if (line.error.empty() && keptFrames(options) < 1)
         line.error = "--seconds at --fps gives no frame at all";
     return line;
 }
 
+std::string sizeBeyondContext(const RecordOptions& options, int largestWidth, int largestHeight)
+{
+    if (options.width <= largestWidth && options.height <= largestHeight)
+        return "";
+    return "--size " + sizeText(options) + " is more than this OpenGL draws offscreen: at most " +
+           std::to_string(largestWidth) + "x" + std::to_string(largestHeight);
+}
+
 std::string usageText()
 {
     return "usage: lattice_record [--seconds S] [--fps F] [--start S] [--level N]\n"
-           "                      [--] OUTPUT\n"
+           "                      [--size WxH] [--] OUTPUT\n"
            "\n"
            "Draws Lattice_Spin's frames offscreen, frame-exact at a fixed rate, and encodes\n"
            "them with ffmpeg (apt-get install ffmpeg). No display is needed.\n"
@@ -181,14 +200,21 @@ std::string usageText()
            std::to_string(highestLevel) + ", each level twenty\n"
            "               times the cubes of the one before; default " + std::to_string(demoLevel) +
            ", the demo's own\n"
+           "  --size WxH   the frames' width and height in pixels, such as 1920x1080,\n"
+           "               3840x2160 or 1080x1920, the picture letterboxed into them as\n"
+           "               the demo draws it there; default " + std::to_string(designWidth) + "x" +
+           std::to_string(designHeight) + ", the picture's own. No\n"
+           "               side may pass what the offscreen OpenGL draws (16384 on Mesa's\n"
+           "               llvmpipe); an .mp4 takes even sides up to " + std::to_string(largestH264Side) + "\n"
            "  --help       this text\n"
            "  --version    the version\n"
            "\n"
            "OUTPUT picks the result by its form, and is taken as a path exactly as given:\n"
            "  NAME.mp4          H.264 (yuv420p) with the soundtrack in AAC, looped or cut to\n"
            "                    the length\n"
-           "  NAME.gif          400 pixels wide and looping, for a README; above 25 frames\n"
-           "                    a second it keeps every second, third, ... frame (60 gives 20)\n"
+           "  NAME.gif          looping, for a README: 400 pixels wide, or of the --size\n"
+           "                    given; above 25 frames a second it keeps every second,\n"
+           "                    third, ... frame (60 gives 20)\n"
            "  PATTERN%06d.png   lossless PNG frames, the first numbered 000000\n"
            "\n"
            "The demo's frame k (k = 0, 1, ...) is drawn with the clock at k / F seconds,\n"

@@ -3,6 +3,7 @@
 
 #include "scene/cube.h"
 #include "scene/pace.h"
+#include "scene/picture.h"
 
 #include <string>
 
@@ -18,6 +19,10 @@ struct RecordOptions {
     int fps = stepsPerSecond; // frames a second: the demo's own rate; the scroller keeps its pace whatever the rate
     double start = 0.0;    // seconds into the demo where the kept frames begin
     int level = demoLevel; // the sponge's, from lowestLevel to highestLevel
+    // The frames' size, with the picture letterboxed into it as the desktop draws it there.
+    int width = designWidth;
+    int height = designHeight;
+    bool sizeAsked = false; // a .gif of no size asked for is the design size halved
     std::string output;    // taken literally: no shell, no ffmpeg syntax
     OutputKind kind = OutputKind::mp4;
 };
@@ -31,6 +36,10 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(int argc, const char* const argv[]);
+
+// Why frames of the size asked for are more than an offscreen context whose
+// largest drawing is largestWidth × largestHeight can draw; empty if they are not.
+std::string sizeBeyondContext(const RecordOptions& options, int largestWidth, int largestHeight);
 
 std::string usageText();
 

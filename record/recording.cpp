@@ -2,7 +2,6 @@
 #include "record/recording.h"
 
 #include "offscreen/offscreen_context.h"
-#include "scene/picture.h"
 #include "scene/steady_clock.h"
 
 #include <cstring>
@@ -18,10 +17,10 @@ bool isKept(const RecordOptions& options, long frame, long preRoll)
 
 } // namespace
 
-void turnRowsOver(const std::vector<unsigned char>& bottomFirst, std::vector<unsigned char>& topFirst)
+void turnRowsOver(const std::vector<unsigned char>& bottomFirst, int width, std::vector<unsigned char>& topFirst)
 {
-    const std::size_t row = 3 * std::size_t(designWidth);
-    const std::size_t rows = std::size_t(designHeight);
+    const std::size_t row = 3 * std::size_t(width);
+    const std::size_t rows = bottomFirst.size() / row;
     topFirst.resize(bottomFirst.size());
     for (std::size_t y = 0; y < rows; ++y)
         std::memcpy(&topFirst[(rows - 1 - y) * row], &bottomFirst[y * row], row);
@@ -45,7 +44,7 @@ RecordingEnd recordFrames(OffscreenDemo& demo, Encoder& encoder, const RecordOpt
         if (isKept(options, k, preRoll)) {
             start = steadySeconds();
             readColourBuffer(drawn);
-            turnRowsOver(drawn, frame);
+            turnRowsOver(drawn, demo.width, frame);
             const double readBack = millisecondsSince(start);
 
             start = steadySeconds();

@@ -22,9 +22,9 @@ enum class RecordingEnd {
     encoderGone, // ffmpeg stopped reading
 };
 
-// A frame of the design size as read back, bottom row first as OpenGL counts rows,
+// A frame `width` pixels wide as read back, bottom row first as OpenGL counts rows,
 // turned into the top-row-first order that video expects.
-void turnRowsOver(const std::vector<unsigned char>& bottomFirst, std::vector<unsigned char>& topFirst);
+void turnRowsOver(const std::vector<unsigned char>& bottomFirst, int width, std::vector<unsigned char>& topFirst);
 
 // Draws the pre-roll and then the kept frames of `options` from a freshly
 // started scene and sends the kept ones (for a .gif, one in gifFrameStep) to

@@ -1,4 +1,4 @@
-// One Menger subdivision pass.
+// One Menger subdivision pass, and the reading of a level.
 #include "scene/cube.h"
 
 namespace {
@@ -58,4 +58,22 @@ CubeList spongeOfLevel(int level)
     for (int i = 0; i < level; ++i)
         subdivideSponge(cubes);
     return cubes;
+}
+
+std::optional<int> readLevel(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        // held just past the deepest level, so that no run of digits overflows
+        value = value * 10 + (c - '0');
+        if (value > highestLevel)
+            value = highestLevel + 1;
+    }
+    if (value < lowestLevel || value > highestLevel)
+        return std::nullopt;
+    return value;
 }

@@ -1,6 +1,8 @@
-// The sponge as a flat list of equal cubes, and one Menger subdivision pass over it.
+// The sponge as a flat list of equal cubes, one Menger subdivision pass over it, and its levels.
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 // One sponge cell: an axis-aligned cube, `size` wide, centred on (x, y, z).
@@ -30,3 +32,8 @@ CubeList spongeOfLevel(int level);
 inline constexpr int lowestLevel = 1;
 inline constexpr int highestLevel = 4;
 inline constexpr int demoLevel = 3;
+
+// The level a text names: a plain decimal, digits and nothing else (no sign,
+// no space, no point), from lowestLevel to highestLevel; none otherwise. The
+// one reading of a level that the demo, the recorder, the page and the checks share.
+std::optional<int> readLevel(std::string_view text);

@@ -1,4 +1,4 @@
-// Menger subdivision: child order, edges, bit-exact copies and the level-3 sponge.
+// Menger subdivision: child order, edges, bit-exact copies and the level-3 sponge; and the reading of a level.
 #include "scene/cube.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -165,6 +166,31 @@ TEST(SubdivideSponge, LevelThreeOrderIsChildOfChildOfChild)
             ASSERT_TRUE(std::memcmp(&cubes[20 * parent + k], &children[k], sizeof(Cube)) == 0)
                 << "cube " << 20 * parent + k;
     }
+}
+
+// The one reading of a level, as the demo, the recorder, the page and the
+// checks all take it: the same answer for the same text everywhere.
+struct LevelText {
+    const char* text;
+    std::optional<int> level; // none: no level
+};
+
+const LevelText levelTexts[] = {
+    {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4},
+    // a leading zero is still the number
+    {"03", 3}, {"0004", 4},
+    {"0", std::nullopt}, {"5", std::nullopt}, {"10", std::nullopt}, {"31", std::nullopt},
+    // digits enough to overflow any integer
+    {"99999999999999999999999", std::nullopt}, {"40000000000000000000003", std::nullopt},
+    {"", std::nullopt}, {" 3", std::nullopt}, {"3 ", std::nullopt}, {"+3", std::nullopt}, {"-3", std::nullopt},
+    {"3.0", std::nullopt}, {"3x", std::nullopt}, {"0x3", std::nullopt}, {"three", std::nullopt},
+    {"\xd9\xa3", std::nullopt}, // ARABIC-INDIC DIGIT THREE: a digit, but not a plain decimal one
+};
+
+TEST(ReadLevel, TakesPlainDecimalsOfTheLevelsOnly)
+{
+    for (const LevelText& row : levelTexts)
+        EXPECT_EQ(readLevel(row.text), row.level) << "'" << row.text << "'";
 }
 
 } // namespace

@@ -171,23 +171,35 @@ struct RecordTest : ::testing::Test {
     }
 };
 
-// The demo's start-up in the test's own context, and frame k drawn as the
-// demo draws it at a steady rate: the clock at k / fps for all three
+// The demo's start-up in the test's own context of a size, and frame k drawn
+// as the demo draws it at a steady rate: the clock at k / fps for all three
 // readings, and the scroller as far on as the steps the frame has taken.
 struct DemoFrames {
     OffscreenDemo demo;
 
-    bool start(SpongeKind kind, int level)
+    bool start(SpongeKind kind, int level, int width, int height)
     {
-        return startOffscreenDemo(demo, kind, level);
+        return startOffscreenDemo(demo, kind, level, width, height);
     }
 
     Image frame(long k, int fps)
     {
-        drawFrame(demo.sponge, frameAtMoment(double(k) / double(fps), 800, 600));
-        return readPixels();
+        drawFrame(demo.sponge, frameAtMoment(double(k) / double(fps), demo.width, demo.height));
+        Image image;
+        image.width = demo.width;
+        image.height = demo.height;
+        readColourBuffer(image.rgb);
+        return image;
     }
 };
+
+// The name the pattern frame-%06d.png gives frame k.
+std::string frameFile(long k)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06ld.png", k);
+    return name;
+}
 
 // ---------------------------------------------------------------------------
 // The frames and the sound
@@ -201,6 +213,8 @@ struct FrameRun {
     int fps;
     double start;
     long kept;
+    int width = 800; // --size, where it is not the picture's own
+    int height = 600;
 };
 
 void PrintTo(const FrameRun& run, std::ostream* out)
@@ -216,6 +230,15 @@ const FrameRun frameRuns[] = {
     // single list; a frame of the deepest level is slow under the sanitizers,
     // and one kept after one drawn is enough
     {"DeepestLevel", highestLevel, SpongeKind::culled, 1, 1.0, 1},
+    // Other sizes, each letterboxed: bars left and right, and above and below.
+    // The frame function draws the recorder's culled sponge, which the GL
+    // tests hold to the single list at such sizes; two frames a second draw
+    // few before the first kept.
+    {"FullHd", demoLevel, SpongeKind::culled, 2, 1.0, 2, 1920, 1080},
+    {"Upright", demoLevel, SpongeKind::culled, 2, 1.0, 2, 1080, 1920},
+    // ten frames and more, for the names of two digits; the smallest sponge
+    // and a small drawing keep them cheap
+    {"ElevenFramesSmall", lowestLevel, SpongeKind::culled, 10, 1.0, 11, 160, 120},
 };
 
 struct FrameRunTest : RecordTest, ::testing::WithParamInterface<FrameRun> {};
@@ -225,24 +248,26 @@ TEST_P(FrameRunTest, PngFramesEqualTheFrameFunctionsOwnPixels)
     const FrameRun& run = GetParam();
     std::vector<std::string> words = {"--fps", std::to_string(run.fps), "--start", std::to_string(run.start),
                                       "--seconds", std::to_string(double(run.kept) / run.fps), "frame-%06d.png"};
-    // the demo's own level is the recorder's unasked
+    // the demo's own level and size are the recorder's unasked
     if (run.level != demoLevel)
         words.insert(words.begin(), {"--level", std::to_string(run.level)});
+    if (run.width != 800 || run.height != 600)
+        words.insert(words.begin(), {"--size", std::to_string(run.width) + "x" + std::to_string(run.height)});
     const Result result = record(words);
     ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
     std::set<std::string> expected;
     for (long kept = 0; kept < run.kept; ++kept)
-        expected.insert("frame-00000" + std::to_string(kept) + ".png");
+        expected.insert(frameFile(kept));
     ASSERT_EQ(contentsOf(work), expected);
 
     DemoFrames demo;
-    ASSERT_TRUE(demo.start(run.ownKind, run.level));
+    ASSERT_TRUE(demo.start(run.ownKind, run.level, run.width, run.height));
     std::string previous;
     for (long kept = 0; kept < run.kept; ++kept) {
         const Image own = demo.frame(std::lround(run.start * run.fps) + kept, run.fps);
-        ASSERT_GT(own.countGreen(0, 799, 0, spongeBoxIn(pictureRegion(800, 600)).y - 1), 0)
+        ASSERT_GT(own.countGreen(0, run.width - 1, 0, spongeBoxIn(pictureRegion(run.width, run.height)).y - 1), 0)
             << "the scroller shows nothing in frame " << kept;
-        const std::string recorded = decodeImage(work + "/frame-00000" + std::to_string(kept) + ".png");
+        const std::string recorded = decodeImage(work + "/" + frameFile(kept));
         ASSERT_EQ(recorded.size(), own.rgb.size()) << "frame " << kept;
         // the same code draws both: not one pixel may differ
         EXPECT_TRUE(recorded == topRowFirst(own)) << "frame " << kept << " differs from the frame function's";
@@ -375,6 +400,49 @@ TEST_F(RecordTest, GifIsHalfSizeLoopingAndShowsEveryThirdFrameOfSixty)
     EXPECT_NE(bytes.find("NETSCAPE2.0"), std::string::npos);
 }
 
+// Videos of a size asked for: a 4K .mp4, whose pixels the frame runs above
+// hold at other sizes, and a GIF of a size, which is not halved. Each stream
+// has that size and plays its length, and the progress line and the hidden
+// place hold as at the picture's own size. A few frames suffice.
+struct SizedVideo {
+    const char* name;
+    const char* size;
+    const char* output;
+};
+
+void PrintTo(const SizedVideo& video, std::ostream* out)
+{
+    *out << video.name;
+}
+
+const SizedVideo sizedVideos[] = {
+    {"Mp4In4K", "3840x2160", "4k.mp4"},
+    {"GifOfItsSize", "320x180", "small.gif"},
+};
+
+struct SizedVideoTest : RecordTest, ::testing::WithParamInterface<SizedVideo> {};
+
+TEST_P(SizedVideoTest, HasThatSizeAndPlaysItsLength)
+{
+    const SizedVideo& video = GetParam();
+    const Result result = record({"--size", video.size, "--fps", "10", "--seconds", "0.3", video.output});
+    ASSERT_TRUE(result.ending.exitedWith(0)) << result.errors;
+    EXPECT_NE(result.errors.find("frame 3 of 3"), std::string::npos) << result.errors;
+    ASSERT_EQ(contentsOf(work), std::set<std::string>{video.output});
+
+    const std::string path = work + "/" + video.output;
+    const std::optional<Stream> stream = streamOfType(probeStreams(path), "video");
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->at("width") + "x" + stream->at("height"), video.size);
+    EXPECT_EQ(stream->at("nb_read_frames"), "3");
+    const std::string length =
+        outputOf({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", "file:" + path});
+    EXPECT_NEAR(std::atof(length.c_str()), 0.3, 0.02) << length;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SizedVideoTest, ::testing::ValuesIn(sizedVideos),
+                         [](const ::testing::TestParamInfo<SizedVideo>& info) { return info.param.name; });
+
 // ---------------------------------------------------------------------------
 // Paths taken literally
 
@@ -428,15 +496,42 @@ INSTANTIATE_TEST_SUITE_P(Paths, LiteralPathTest, ::testing::ValuesIn(literalPath
 // Errors: status, message, and nothing left behind
 
 // A bad command line: status 2, the reason and a pointer to --help, two lines
-// in all, before anything is touched.
-TEST_F(RecordTest, BadCommandLineEndsWithStatusTwoAndAPointerToHelp)
+// in all, before anything is touched. A size past the offscreen context's
+// largest drawing is found only by asking a context, and refused the same way.
+struct Refusal {
+    const char* name;
+    std::vector<std::string> words;
+    const char* reason;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out)
 {
-    const Result result = record({"--fps", "0", "out.mp4"});
+    *out << refusal.name;
+}
+
+const Refusal refusals[] = {
+    {"NoFrames", {"--fps", "0", "out.mp4"}, "--fps takes a whole number of frames a second from 1 to 1000"},
+    {"OddSizeForH264", {"--size", "1921x1080", "out.mp4"},
+     "an .mp4 takes a --size of even sides, as H.264's yuv420p keeps one colour to each 2 x 2 pixels; not 1921x1080"},
+    // Mesa's software rasteriser draws 16384 pixels a side at most
+    {"SizePastTheContext", {"--size", "16386x16", "f%06d.png"},
+     "--size 16386x16 is more than this OpenGL draws offscreen: at most 16384x16384"},
+};
+
+struct RefusalTest : RecordTest, ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, EndsWithStatusTwoAndAPointerToHelp)
+{
+    const Refusal& refusal = GetParam();
+    const Result result = record(refusal.words);
     EXPECT_TRUE(result.ending.exitedWith(2)) << result.errors;
-    EXPECT_EQ(result.errors, "lattice_record: --fps takes a whole number of frames a second from 1 to 1000\n"
-                             "Try 'lattice_record --help' for more information.\n");
+    EXPECT_EQ(result.errors, std::string("lattice_record: ") + refusal.reason +
+                                 "\nTry 'lattice_record --help' for more information.\n");
     EXPECT_TRUE(contentsOf(work).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(BadCommandLines, RefusalTest, ::testing::ValuesIn(refusals),
+                         [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 enum class Ffmpeg { onPath, missing, failing };
 

@@ -71,11 +71,8 @@ int levelArgument(int argc, char** argv)
     const char* text = namedArgument(argc, argv, "level=");
     if (!text)
         return demoLevel;
-    const bool digits = *text != '\0' && std::strspn(text, "0123456789") == std::strlen(text);
-    // no more than two digits, so that the number cannot overflow
-    const int level = digits && std::strlen(text) <= 2 ? std::atoi(text) : 0;
-    if (level >= lowestLevel && level <= highestLevel)
-        return level;
+    if (const std::optional<int> level = readLevel(text))
+        return *level;
     std::fprintf(stderr, "There is no level %s: showing level %d, of levels %d to %d.\n", text, demoLevel,
                  lowestLevel, highestLevel);
     return demoLevel;
