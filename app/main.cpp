@@ -1,5 +1,4 @@
 // Lattice_Spin: start-up, the frame loop and shutdown.
-#include "app/demo_sponge.h"
 #include "app/frame_limit.h"
 #include "app/options.h"
 #include "app/platform.h"
@@ -163,7 +162,9 @@ int runDemo(const DemoOptions& options)
 
     // the sponge of the level asked for, made ready to draw once, and the
     // show: the message at the start of its first pass, at stepsPerSecond
-    SpongeDrawing sponge = demoSponge(spongeOfLevel(options.level));
+    const CubeList cubes = spongeOfLevel(options.level);
+    SpongeDrawing sponge =
+        makeSpongeDrawing(cubes, options.singleList ? SpongePath::singleList : cheaperPathFor(cubes.size()));
     Show show;
 
     // the window may have opened at the screen's own size rather than the design size

@@ -56,6 +56,8 @@ std::string readWord(const std::vector<std::string>& arguments, std::size_t& ind
         asked.sound = true;
     else if (word == "--fps" || word == "-fps")
         options.showFrameRate = true;
+    else if (word == "--single-list")
+        options.singleList = true;
     else if (word == "--desktop")
         asked.desktop = true;
     else if (isOption(word, "--window")) {
@@ -166,7 +168,7 @@ std::string demoUsage()
 {
     const std::string size = std::to_string(designWidth) + "x" + std::to_string(designHeight);
     return "usage: lattice_spin [--desktop] [--window[=WIDTHxHEIGHT]] [--mute] [--fps]\n"
-           "                    [--level N]\n"
+           "                    [--level N] [--single-list]\n"
            "       lattice_spin --root | --window-id ID [--sound] [--fps] [--level N]\n"
            "\n"
            "Lattice_Spin: a Menger sponge turning in green wireframe, seen from inside,\n"
@@ -189,6 +191,9 @@ std::string demoUsage()
            "                   twenty times the cubes of the one before; " + std::to_string(demoLevel) +
            ", the\n"
            "                   default, has 8000\n"
+           "  --single-list    draw every cube every frame from one display list: the\n"
+           "                   same picture, the reference its culled drawing is held to,\n"
+           "                   and slower from level 3 on\n"
            "  --help           this text\n"
            "  --version        the version\n"
            "\n"

@@ -26,6 +26,7 @@ struct DemoOptions {
     int level = demoLevel;        // the sponge's, from lowestLevel to highestLevel
     bool sound = true;
     bool showFrameRate = false;   // frames a second in the band above the sponge
+    bool singleList = false;      // every cube every frame, from one display list: the reference
     bool endsOnInput = false;     // a screensaver shown full: any key, click or move of the mouse ends it
     bool nothingToSet = false;    // a screensaver asked for its settings: it has none
 };

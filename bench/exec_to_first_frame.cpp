@@ -9,6 +9,8 @@
 #include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 // Xlib last: its macros, such as None, clash with names in other headers.
@@ -67,19 +69,17 @@ std::optional<double> secondsToFirstFrame(Display* x, const DemoLaunch& launch, 
 }
 
 // The demo's working folder: its soundtrack if the build made one, audio into the null device.
-DemoLaunch launchIn(const char* binary, const std::string& folder, const VirtualScreen& screen)
+DemoLaunch launchIn(const std::string& folder, const VirtualScreen& screen, std::vector<std::string> arguments)
 {
     const std::filesystem::path soundtrack = std::filesystem::path(DEMO_BINARY).parent_path() / "anthem.ogg";
     std::error_code ignored;
     std::filesystem::copy_file(soundtrack, std::filesystem::path(folder) / "anthem.ogg", ignored);
-    return {binary, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}, {}};
+    return {DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, std::move(arguments), {}};
 }
 
-// The builds take turns, so that a slow spell of the machine falls on each.
-void measure(Display* x, const DemoLaunch& culled, const DemoLaunch& singleList)
+// The ways take turns, so that a slow spell of the machine falls on each.
+void measure(Display* x, const DemoLaunch& culled, const DemoLaunch& singleList, const DemoLaunch& deepest)
 {
-    DemoLaunch deepest = culled;
-    deepest.arguments = {"--level", "4"};
     const struct {
         const DemoLaunch* launch;
         const char* label;
@@ -119,7 +119,8 @@ void printExecToFirstFrame()
         screen = startVirtualScreen();
         Display* x = connectTo(screen.display);
         const std::string folder = makeScratchFolder();
-        measure(x, launchIn(DEMO_BINARY, folder, screen), launchIn(SINGLE_LIST_DEMO_BINARY, folder, screen));
+        measure(x, launchIn(folder, screen, {}), launchIn(folder, screen, {"--single-list"}),
+                launchIn(folder, screen, {"--level", "4"}));
         XCloseDisplay(x);
         removeFolder(folder);
     } catch (const std::runtime_error& error) {

@@ -43,11 +43,13 @@ struct Run {
     double megabytes = 0.0;
 };
 
-Run runDemo(const char* binary, int level, const VirtualScreen& screen, const std::string& folder)
+Run runDemo(bool singleList, int level, const VirtualScreen& screen, const std::string& folder)
 {
     const std::string dump = makeScratchFolder();
-    DemoLaunch launch{binary, folder, screen.display, writeSilentAudioConfig(folder), {}, {},
-                      {"--desktop", "--mute", "--level", std::to_string(level)},
+    std::vector<std::string> arguments = {"--desktop", "--mute", "--level", std::to_string(level)};
+    if (singleList)
+        arguments.push_back("--single-list");
+    DemoLaunch launch{DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, arguments,
                       {{"GALLIUM_HUD", "fps"},
                        {"GALLIUM_HUD_PERIOD", "0.5"},
                        {"GALLIUM_HUD_VISIBLE", "false"},
@@ -88,11 +90,11 @@ void printMeasure(const Measure& measure, const std::string& folder)
         std::vector<double> singleList, culled, singleMegabytes, culledMegabytes;
         for (int run = 0; run < runs; ++run) {
             if (measure.withSingleList) {
-                const Run a = runDemo(SINGLE_LIST_DEMO_BINARY, measure.level, screen, folder);
+                const Run a = runDemo(true, measure.level, screen, folder);
                 singleList.insert(singleList.end(), a.frameRates.begin(), a.frameRates.end());
                 singleMegabytes.push_back(a.megabytes);
             }
-            const Run b = runDemo(DEMO_BINARY, measure.level, screen, folder);
+            const Run b = runDemo(false, measure.level, screen, folder);
             culled.insert(culled.end(), b.frameRates.begin(), b.frameRates.end());
             culledMegabytes.push_back(b.megabytes);
         }
@@ -115,9 +117,9 @@ void printMeasure(const Measure& measure, const std::string& folder)
 void printLiveFrameRate()
 {
     std::printf("\n6. The live demo with --desktop under Xvfb, frames a second as Mesa's heads-up display counts\n"
-                "   them over each half second, after the first %.0f s, and its resident memory by then; the two\n"
-                "   builds take turns; n: half seconds, or runs for memory. The demo spaces its frames to 60 a\n"
-                "   second where vertical sync is not to be had.\n",
+                "   them over each half second, after the first %.0f s, and its resident memory by then; the\n"
+                "   demo and the demo with --single-list take turns; n: half seconds, or runs for memory. The\n"
+                "   demo spaces its frames to 60 a second where vertical sync is not to be had.\n",
                 startUpCounts * 0.5);
     const std::string folder = makeScratchFolder();
     printColumns();

@@ -21,6 +21,7 @@ struct GoodLine {
     bool sound;
     bool showFrameRate = false;
     int level = demoLevel;
+    bool singleList = false;
 };
 
 void PrintTo(const GoodLine& line, std::ostream* out)
@@ -55,6 +56,9 @@ const GoodLine goodLines[] = {
      4},
     {"ScreensaverLevel", {"-root", "-level", "2"}, "7", Stage::hosted, Stage::fullscreen, 800, 600, 7, false, false,
      2},
+    // the reference drawing
+    {"SingleList", {"--single-list", "--level", "4"}, nullptr, Stage::fullscreen, Stage::fullscreen, 800, 600, 0, true,
+     false, 4, true},
 };
 
 struct GoodLineTest : ::testing::TestWithParam<GoodLine> {};
@@ -74,6 +78,7 @@ TEST_P(GoodLineTest, ReadsWhatWasTyped)
     EXPECT_EQ(line.options.sound, good.sound);
     EXPECT_EQ(line.options.showFrameRate, good.showFrameRate);
     EXPECT_EQ(line.options.level, good.level);
+    EXPECT_EQ(line.options.singleList, good.singleList);
     EXPECT_FALSE(line.options.endsOnInput);
     EXPECT_FALSE(line.options.nothingToSet);
 }
