@@ -1,7 +1,7 @@
 // Sound as numbers: decoding, cutting, and finding one sound inside another by cross-correlation.
 #include "sound_match.h"
 
-#include "tools/anthem/vorbis_file.h"
+#include "vorbis_file/vorbis_file.h"
 
 #include <algorithm>
 #include <cmath>

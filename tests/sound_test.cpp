@@ -2,7 +2,7 @@
 // soundtracks it cannot play, on a sound server of the test's own. Every SFML the demo builds against runs these.
 #include "reference_frames.h"
 #include "soundtrack_fixture.h"
-#include "tools/anthem/vorbis_file.h"
+#include "vorbis_file/vorbis_file.h"
 
 #include <X11/keysym.h>
 #include <sys/stat.h>

@@ -12,7 +12,7 @@
 #include "scene/cube.h"
 #include "sound_match.h"
 #include "sound_server.h"
-#include "tools/anthem/vorbis_file.h"
+#include "vorbis_file/vorbis_file.h"
 
 #include <algorithm>
 #include <cmath>
