@@ -4,13 +4,16 @@
 # shows its first word, saves a screenshot and ends the demo with Escape.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" --run
 "$root/scripts/build.sh" "$root/build" lattice_spin anthem_ogg
 cd "$root/build"
 
 if [ -n "${DISPLAY:-}" ]; then
   exec ./lattice_spin
 fi
+
+# the virtual screen, the screenshots and the key press
+"$root/scripts/packages.sh" xvfb imagemagick xdotool
 
 # Xvfb tells the display number it took once it is ready
 number="$(mktemp)"

@@ -1,7 +1,7 @@
 // Runs the soundtrack tool and checks the file the demo loops: format, length, level, seam and repeatability.
 #include "harness/harness.h"
 #include "tools/anthem/anthem.h"
-#include "tools/anthem/vorbis_file.h"
+#include "vorbis_file/vorbis_file.h"
 
 #include <gtest/gtest.h>
 

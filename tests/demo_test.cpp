@@ -202,22 +202,30 @@ TEST_F(DemoTest, QuitSignalStillEndsItAtOnce)
 
 // Started with standard error closed, or all three standard streams, the demo
 // shows the sponge and ends on Escape as usual: nothing of its own lands on
-// those numbers.
+// those numbers. With no sound device it has a line to write on standard
+// error once its window is open; a closed descriptor 2 left as it was would
+// by then hold the X connection, and the line would go into the X stream.
 TEST_F(DemoTest, ClosedStandardStreamsChangeNothing)
 {
     const struct {
         const char* name;
         std::vector<int> closed;
     } launches[] = {
+        {"nothing closed", {}},
         {"stderr closed", {2}},
         {"all three closed", {0, 1, 2}},
     };
     for (const auto& closing : launches) {
         SCOPED_TRACE(closing.name);
-        demo = startDemo({DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {}, {}, {}}, closing.closed);
+        // no audio configuration and no sound server: no sound device
+        demo = startDemo({DEMO_BINARY, folder, screen.display, std::nullopt, {}, {}, {}, {}}, closing.closed);
         ASSERT_NE(waitForSponge(waitForWindow(x, "Lattice_Spin", patience).value_or(None)), Window(None));
         tapKey(x, XK_Escape);
-        expectExitsWithZero();
+        ASSERT_NO_FATAL_FAILURE(expectExitsWithZero());
+        // the line the closed launches have to write, where it can be read
+        if (closing.closed.empty()) {
+            EXPECT_EQ(readFile(folder + "/stderr.txt"), "lattice_spin: no sound device found; running silent\n");
+        }
         // the window must be gone before the next launch is looked for
         ASSERT_TRUE(waitUntil([&] { return !waitForWindow(x, "Lattice_Spin", 0.0); }, patience));
     }

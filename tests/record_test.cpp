@@ -3,7 +3,7 @@
 #include "offscreen/offscreen_demo.h"
 #include "offscreen_pixels.h"
 #include "sound_match.h"
-#include "tools/anthem/vorbis_file.h"
+#include "vorbis_file/vorbis_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Sound as numbers: decoding, cutting, and finding one sound inside another by cross-correlation.
 #include "sound_match.h"
 
-#include "tools/anthem/vorbis_file.h"
+#include "vorbis_file/vorbis_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,26 +151,26 @@ std::optional<std::size_t> firstSound(const Samples& signal)
     return std::size_t(loud - signal.begin());
 }
 
-AnthemHeard hearAnthemOpening(const Samples& played, const Samples& anthem)
+AnthemHeard hearAnthemOpening(const Samples& played, const Samples& anthem, const Listening& listening)
 {
     AnthemHeard heard;
     const std::optional<std::size_t> first = firstSound(played);
-    // room for the hundredths of a second a busy player loses or adds, and too
-    // little for the repeat a beat (0.4 s) away
-    const std::size_t slack = frames(0.15);
-    for (int half = 0; first && half < 6; ++half) {
-        const std::size_t place = *first + frames(0.5 * half);
-        const std::size_t to = std::min(played.size(), place + frames(0.5) + slack);
+    const std::size_t slack = frames(listening.slack);
+    for (int k = 0; first && k < listening.stretches; ++k) {
+        const double at = listening.from + listening.length * k;
+        const std::size_t place = *first + frames(at);
+        const std::size_t to = std::min(played.size(), place + frames(listening.length) + slack);
         const std::size_t from = std::min(to, place - std::min(place, slack));
         const Match found = bestMatch(Samples(played.begin() + std::ptrdiff_t(from), played.begin() + std::ptrdiff_t(to)),
-                                      stretch(anthem, 0.5 * half, 0.5));
-        heard.halfSeconds.push_back({found.score, long(from + found.lag) - long(place)});
+                                      stretch(anthem, at, listening.length));
+        heard.stretches.push_back({found.score, long(from + found.lag) - long(place)});
     }
     // bars 14 and 15, in E minor and A minor with the tune on top
     heard.unplayed = bestMatch(played, stretch(anthem, 22.4, 1.5));
-    std::cout << std::fixed << std::setprecision(4) << "half seconds (score, frames off their place):";
-    for (const PlaceHeard& half : heard.halfSeconds)
-        std::cout << " " << half.score << " " << std::showpos << half.offBy << std::noshowpos;
+    std::cout << std::fixed << std::setprecision(1) << "stretches of " << listening.length << " s from "
+              << listening.from << " s in" << std::setprecision(4) << " (score, frames off their place):";
+    for (const PlaceHeard& place : heard.stretches)
+        std::cout << " " << place.score << " " << std::showpos << place.offBy << std::noshowpos;
     std::cout << "; a stretch not yet played: " << heard.unplayed.score << "\n";
     return heard;
 }

@@ -39,21 +39,29 @@ struct Match {
 // plays exact zeros until something plays on it.
 std::optional<std::size_t> firstSound(const Samples& signal);
 
-// The anthem's first three seconds as heard, half a second at a time, and a
-// stretch from twenty seconds in, which a short capture cannot hold. The
-// piece's first bars repeat one beat, so a second of them matches as well a
-// beat later: each half second is looked for only near its place, were the
-// piece to begin at the first sound and play on at its own rate. Says what it
-// found on standard output.
+// The anthem's opening as heard, a stretch at a time, and a stretch from
+// twenty seconds in, which a short capture cannot hold. The piece's first bars
+// repeat one beat, so a second of them matches as well a beat later: each
+// stretch is looked for only near its place, were the piece to begin at the
+// first sound and play on at its own rate. Says what it found on standard
+// output. By default the first three seconds, half a second at a time, each
+// within the hundredths of a second a busy player loses or adds, and too
+// little for the repeat a beat (0.4 s) away.
+struct Listening {
+    double from = 0.0;   // seconds into the piece where the first stretch starts
+    int stretches = 6;
+    double length = 0.5; // seconds of each stretch
+    double slack = 0.15; // seconds a stretch may sit from its place, either way
+};
 struct PlaceHeard {
     double score = 0.0;
     long offBy = 0; // frames from its place, later if positive
 };
 struct AnthemHeard {
-    std::vector<PlaceHeard> halfSeconds; // six, or none if nothing was heard
+    std::vector<PlaceHeard> stretches; // as many as listened for, or none if nothing was heard
     Match unplayed;
 };
-AnthemHeard hearAnthemOpening(const Samples& played, const Samples& anthem);
+AnthemHeard hearAnthemOpening(const Samples& played, const Samples& anthem, const Listening& listening = {});
 
 // The best place for `reference` in `signal`, over every start the signal has
 // room for. A stretch of silence in the signal scores 0.

@@ -2,7 +2,7 @@
 // soundtracks it cannot play, on a sound server of the test's own. Every SFML the demo builds against runs these.
 #include "reference_frames.h"
 #include "soundtrack_fixture.h"
-#include "tools/anthem/vorbis_file.h"
+#include "vorbis_file/vorbis_file.h"
 
 #include <X11/keysym.h>
 #include <sys/stat.h>
@@ -34,8 +34,8 @@ TEST_F(SoundtrackTest, PlaysAnthemOggFromItsStart)
     // The piece begins at the first sound and plays on at its own rate, to
     // within two frames.
     const AnthemHeard heard = hearAnthemOpening(played, anthem);
-    ASSERT_EQ(heard.halfSeconds.size(), 6u) << "nothing was heard";
-    for (const PlaceHeard& half : heard.halfSeconds) {
+    ASSERT_EQ(heard.stretches.size(), 6u) << "nothing was heard";
+    for (const PlaceHeard& half : heard.stretches) {
         EXPECT_GT(half.score, 0.9);
         EXPECT_LE(std::labs(half.offBy), 2);
     }

@@ -12,7 +12,7 @@
 #include "scene/cube.h"
 #include "sound_match.h"
 #include "sound_server.h"
-#include "tools/anthem/vorbis_file.h"
+#include "vorbis_file/vorbis_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -600,9 +600,9 @@ TEST_F(WebSoundTest, AClickStartsTheAnthem)
     Samples played;
     ASSERT_NO_FATAL_FAILURE(clickAndRecord(5.5, played, "#t=5"));
     const AnthemHeard heard = hearAnthemOpening(played, decodeOgg(ANTHEM_OGG));
-    ASSERT_EQ(heard.halfSeconds.size(), 6u) << "nothing was heard";
+    ASSERT_EQ(heard.stretches.size(), 6u) << "nothing was heard";
     int inPlace = 0;
-    for (const PlaceHeard& half : heard.halfSeconds)
+    for (const PlaceHeard& half : heard.stretches)
         inPlace += half.score > 0.9 && std::labs(half.offBy) <= long(frames(0.1));
     EXPECT_GE(inPlace, 5);
     EXPECT_LT(heard.unplayed.score, 0.5);

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -347,22 +346,15 @@ TEST_F(WineTest, PlaysAnthemOggFromItsStart)
     ASSERT_NO_FATAL_FAILURE(playAndRecord(9.0, played));
     const Samples anthem = decodeOgg(kSoundtrack);
     ASSERT_GE(anthem.size(), frames(30.0));
-    const std::size_t soundFrom = firstSound(played).value_or(0);
 
+    // seconds 1 to 7 of the piece, each within a second of its place
+    const AnthemHeard heard = hearAnthemOpening(played, anthem, {1.0, 7, 1.0, 1.0});
+    ASSERT_EQ(heard.stretches.size(), 7u) << "nothing was heard";
     int inPlace = 0;
-    for (double at = 1.0; at <= 7.0; at += 1.0) {
-        const Match match = bestMatch(played, stretch(anthem, at, 1.0));
-        const long late = long(match.lag) - long(soundFrom) - long(frames(at));
-        std::cout << std::fixed << std::setprecision(4) << "second " << at << " of the piece: " << match.score
-                  << ", " << late << " frames late\n";
-        inPlace += match.score > 0.9 && std::labs(late) <= long(frames(1.0));
-    }
+    for (const PlaceHeard& second : heard.stretches)
+        inPlace += second.score > 0.9;
     EXPECT_GE(inPlace, 4) << "fewer than four of seven seconds of the piece heard in their place";
-
-    // Bars 14 and 15 come some twenty seconds after anything the capture can hold.
-    const Match unplayed = bestMatch(played, stretch(anthem, 22.4, 1.5));
-    std::cout << "a stretch not yet played: " << unplayed.score << "\n";
-    EXPECT_LT(unplayed.score, 0.5);
+    EXPECT_LT(heard.unplayed.score, 0.5);
 }
 
 // With no anthem.ogg beside it, the demo holds its audio stream open, plays

@@ -1,6 +1,6 @@
 // Composes the demo's looping soundtrack and writes it as Ogg Vorbis: anthem_tool OUTPUT.ogg
 #include "tools/anthem/anthem.h"
-#include "tools/anthem/vorbis_file.h"
+#include "vorbis_file/vorbis_file.h"
 
 #include <algorithm>
 #include <cmath>

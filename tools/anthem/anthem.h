@@ -1,12 +1,15 @@
 // The soundtrack's shape in time, shared by the tool that writes anthem.ogg and its test.
 #pragma once
 
+#include "vorbis_file/vorbis_file.h"
+
 #include <cstddef>
 
 namespace anthem {
 
-constexpr int kSampleRate = 44100;
-constexpr int kChannels = 2;
+// composed in the shape the file holds
+constexpr int kSampleRate = kOggVorbisRate;
+constexpr int kChannels = kOggVorbisChannels;
 
 // 150 beats a minute with four sixteenths to the beat: a sixteenth is exactly
 // a tenth of a second, so every note and every bar starts on a whole frame.

@@ -1,6 +1,6 @@
-// Seconds on a steady clock, for the programs that time themselves: the recorder's progress, the
-// benchmark's figures and the tests' deadlines. The desktop reads its window library's clock, the
-// page the browser's.
+// Seconds on a steady clock, for the programs that time themselves: the recorder's progress and
+// frame times, and below the recorder the benchmark's figures and the tests' deadlines. The
+// desktop reads its window library's clock, the page the browser's.
 #pragma once
 
 #include <chrono>

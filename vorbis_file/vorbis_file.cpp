@@ -1,7 +1,5 @@
 // Ogg Vorbis files of the project's own sound: written frame-exact, read back in floats.
-#include "tools/anthem/vorbis_file.h"
-
-#include "tools/anthem/anthem.h"
+#include "vorbis_file/vorbis_file.h"
 
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
@@ -11,8 +9,6 @@
 #include <stdexcept>
 
 namespace {
-
-using namespace anthem;
 
 bool writePage(std::FILE* file, const ogg_page& page)
 {
@@ -33,7 +29,7 @@ void openEncoder(Encoder& encoder)
 {
     vorbis_info_init(&encoder.info);
     // about 0.3 keeps the file small, and square waves still sound square
-    if (vorbis_encode_init_vbr(&encoder.info, kChannels, kSampleRate, 0.3f) != 0) {
+    if (vorbis_encode_init_vbr(&encoder.info, kOggVorbisChannels, kOggVorbisRate, 0.3f) != 0) {
         vorbis_info_clear(&encoder.info);
         throw std::runtime_error("the Vorbis encoder refused 44.1 kHz stereo");
     }

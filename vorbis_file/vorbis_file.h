@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
-// Writes 44.1 kHz stereo holding exactly these frames: the last page marks the
+// The one shape of the project's own sound: 44.1 kHz stereo.
+constexpr int kOggVorbisRate = 44100;
+constexpr int kOggVorbisChannels = 2;
+
+// Writes a file of that shape holding exactly these frames: the last page marks the
 // end, so a decoder gives back no more and no fewer. The same sound gives the
 // same bytes. Throws std::runtime_error when the file cannot be written.
 void writeOggVorbis(const std::string& path, const std::vector<float>& left, const std::vector<float>& right);
