@@ -22,8 +22,7 @@ namespace {
 
 struct Check {
     CubeList cubes;
-    GLuint spongeList = 0;
-    SpongeDrawing culled;
+    SpongeDrawing reference, culled;
     std::vector<unsigned char> expected, got;
     long views = 0, frontMostChecks = 0, shownTotal = 0, owningTotal = 0;
 };
@@ -32,8 +31,7 @@ bool checkView(Check& check, const CameraAngles& angles, bool checkFrontMost)
 {
     // an empty scroller: the sponge alone is compared
     const SceneFrame frame = composeFrame(angles, makeScroller(""), 800, 600);
-    SpongeDrawing list = wholeSpongeDrawing(check.spongeList, int(check.cubes.size()));
-    drawFrame(list, frame);
+    drawFrame(check.reference, frame);
     readColourBuffer(check.expected);
     drawFrame(check.culled, frame);
     readColourBuffer(check.got);
@@ -48,7 +46,7 @@ bool checkView(Check& check, const CameraAngles& angles, bool checkFrontMost)
     std::vector<char> drawn(check.cubes.size(), 0);
     for (std::uint32_t cube : check.culled.visibility.shown)
         drawn[cube] = 1;
-    const std::vector<char> owners = frontMostCubes(check.culled, frame);
+    const std::vector<char> owners = frontMostCubes(check.cubes, frame);
     ++check.frontMostChecks;
     for (std::size_t i = 0; i < owners.size(); ++i) {
         check.owningTotal += owners[i];
@@ -81,9 +79,9 @@ int main(int argc, char** argv)
     const int level = *asked;
     Check check;
     check.cubes = spongeOfLevel(level);
-    check.spongeList = compileSpongeList(check.cubes);
+    check.reference = makeSpongeDrawing(check.cubes, SpongePath::singleList);
     check.culled = makeSpongeDrawing(check.cubes, SpongePath::culled);
-    if (check.culled.spongeList) {
+    if (check.culled.path != SpongePath::culled) {
         std::printf("this context cannot cull: nothing to check\n");
         return 1;
     }

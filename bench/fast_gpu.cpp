@@ -81,7 +81,7 @@ void printLevel(int level)
         return;
     const CubeList cubes = spongeOfLevel(level);
     SpongeDrawing culled = makeSpongeDrawing(cubes, SpongePath::culled);
-    SpongeDrawing list = wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
+    SpongeDrawing list = makeSpongeDrawing(cubes, SpongePath::singleList);
     // the driver builds its code for each new state on first use
     drawFrame(culled, frameAt(0.0));
     drawFrame(list, frameAt(0.0));

@@ -28,8 +28,7 @@ constexpr int runs = 5;
 // What every way draws from; `reading` is the clock reading of the frame being drawn.
 struct Scene {
     CubeList cubes = spongeOfLevel(demoLevel);
-    GLuint spongeList = 0;
-    SpongeDrawing culled;
+    SpongeDrawing singleList, culled;
     double reading = 0.0;
     ReadClock readClock = [this] { return reading; }; // so a scene stays where it is made
 
@@ -60,8 +59,7 @@ void drawCulledFrame(Scene& scene, Scroller& scroller)
 
 void drawListFrame(Scene& scene, Scroller& scroller)
 {
-    SpongeDrawing list = wholeSpongeDrawing(scene.spongeList, int(scene.cubes.size()));
-    drawFrame(list, nextFrameOf(scene, scroller));
+    drawFrame(scene.singleList, nextFrameOf(scene, scroller));
 }
 
 // The demo's frame with the list call replaced by the calls it holds.
@@ -81,7 +79,7 @@ void drawImmediateFrame(Scene& scene, Scroller& scroller)
 void drawListAlone(Scene& scene, Scroller& scroller)
 {
     startSponge(nextFrameOf(scene, scroller));
-    glCallList(scene.spongeList);
+    glCallList(scene.singleList.list);
     glPopMatrix();
     glDisable(GL_SCISSOR_TEST);
 }
@@ -218,7 +216,7 @@ void printFrameCost()
         return;
     }
     Scene scene;
-    scene.spongeList = compileSpongeList(scene.cubes);
+    scene.singleList = makeSpongeDrawing(scene.cubes, SpongePath::singleList);
     scene.culled = makeSpongeDrawing(scene.cubes, SpongePath::culled);
     const bool withDiscard = canDiscardRaster();
 
@@ -284,7 +282,7 @@ void timeChoiceAt(Scene& scene, int width, int height, CullFigures& figures)
     Visibility& visibility = scene.culled.visibility;
     const SceneFrame frame = composeFrame(cameraAngles(scene.readClock), makeScroller(""), width, height);
     const double start = steadySeconds();
-    chooseShownCubes(visibility, scene.culled.cubes, spongeViewOf(frame), frame.spongeBox);
+    chooseShownCubes(visibility, scene.culled.cubes, spongeViewOf(frame, visibility.subpixelBits), frame.spongeBox);
     figures.choiceMs.push_back(millisecondsSince(start));
     figures.cubesShown.push_back(double(visibility.shown.size()));
     countLookedAt(visibility, figures);

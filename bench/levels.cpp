@@ -44,7 +44,7 @@ void printLevel(int level)
     const double culledMemory = residentMegabytes("self") - memoryBefore;
 
     start = steadySeconds();
-    SpongeDrawing list = wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
+    SpongeDrawing list = makeSpongeDrawing(cubes, SpongePath::singleList);
     glFinish();
     const double compileMs = millisecondsSince(start);
     const double listMemory = residentMegabytes("self") - memoryBefore - culledMemory;

@@ -110,9 +110,8 @@ bool recordOnce(const Kind& kind, const Sponge& sponge, const Run& run, KindFigu
     Encoder encoder;
     OffscreenDemo scene;
     const bool started = startEncoderFor(options, pending, encoder) &&
-                         startOffscreenDemo(scene, SpongeKind::culled, demoLevel, run.width, run.height);
-    if (started && sponge.singleList)
-        scene.sponge = wholeSpongeDrawing(compileSpongeList(spongeOfLevel(demoLevel)), 8000);
+                         startOffscreenDemo(scene, sponge.singleList ? SpongePath::singleList : SpongePath::culled,
+                                            demoLevel, run.width, run.height);
     bool done = false;
     if (started) {
         const volatile std::sig_atomic_t never = 0;

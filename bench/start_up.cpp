@@ -44,7 +44,7 @@ void timeOneStartUp(StartUpTimes& times)
     times.scrollerMs.push_back(millisecondsSince(start));
 
     start = steadySeconds();
-    SpongeDrawing sponge = wholeSpongeDrawing(spongeList, int(cubes.size()));
+    SpongeDrawing sponge = listDrawing(spongeList, int(cubes.size()));
     drawFrame(sponge, nextFrame(scroller, 1, readClock, 800, 600));
     glFinish();
     times.firstFrameMs.push_back(millisecondsSince(start));

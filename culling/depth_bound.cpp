@@ -27,13 +27,18 @@ float floatBelow(double d)
     return f > d ? std::nextafter(f, -nothingDrawn) : f;
 }
 
+// Pixels [left, right] x [bottom, top], rows from the bottom.
+struct Rectangle {
+    int left, bottom, right, top;
+};
+
 // The pixels of cell row `row`, or column, from its first to its last, within the box.
-struct Span {
+struct Pixels {
     int first;
     int last;
 };
 
-Span cellPixels(int cell, int cellSize, int origin, int length)
+Pixels cellPixels(int cell, int cellSize, int origin, int length)
 {
     const int first = origin + cell * cellSize;
     return {first, std::min(first + cellSize, origin + length) - 1};
@@ -50,6 +55,17 @@ int cellIndex(double cells)
 std::size_t rowStride(const DepthBound& bound)
 {
     return std::size_t(bound.tilesAcross) * DepthBound::tileSize;
+}
+
+// The tiles' highest cells, a row of tiles.
+float* tileRowOf(DepthBound& bound, int tileRow)
+{
+    return &bound.tiles[std::size_t(tileRow) * std::size_t(bound.tilesAcross)];
+}
+
+const float* tileRowOf(const DepthBound& bound, int tileRow)
+{
+    return &bound.tiles[std::size_t(tileRow) * std::size_t(bound.tilesAcross)];
 }
 
 float* cellRow(DepthBound& bound, int row)
@@ -232,7 +248,7 @@ void lowerRun(float* run, int count, const RowOfCells& planes)
 void summariseTiles(DepthBound& bound, int tileRow, int first, int last)
 {
     constexpr int size = DepthBound::tileSize;
-    float* tiles = &bound.tiles[std::size_t(tileRow) * std::size_t(bound.tilesAcross)];
+    float* tiles = tileRowOf(bound, tileRow);
     const int rowTo = std::min((tileRow + 1) * size, bound.rows);
     for (int tile = first; tile <= last; ++tile) {
         Four highest = -nothingDrawn + Four{};
@@ -279,7 +295,7 @@ bool anyUntouched(const DepthBound& bound, int tileRow, int first, int last)
 // Whether any tile of a row of tiles, from `first` to `last`, holds a cell farther than `depth`.
 bool holdsFarther(const DepthBound& bound, int tileRow, int first, int last, float depth)
 {
-    const float* tiles = &bound.tiles[std::size_t(tileRow) * std::size_t(bound.tilesAcross)];
+    const float* tiles = tileRowOf(bound, tileRow);
     for (int tile = first; tile <= last; ++tile)
         if (tiles[tile] > depth)
             return true;
@@ -298,6 +314,44 @@ bool anyFarther(const float* run, int count, float depth)
     for (; k < count; ++k)
         if (run[k] > depth)
             return true;
+    return false;
+}
+
+// Whether a cell of a row of tiles within reach of the footprint's
+// projection, inside its rectangle in the box, holds a depth farther than
+// `hidingDepth`.
+bool rowOfTilesShows(const DepthBound& bound, const Footprint& footprint, const Rectangle& inBox, int tileRow,
+                     float hidingDepth)
+{
+    const PixelBox& box = bound.box;
+    const int size = bound.cellSize, tileSize = DepthBound::tileSize;
+    // the first and last tile of the row that holds a cell farther
+    const float* tiles = tileRowOf(bound, tileRow);
+    int firstTile = (inBox.left - box.x) / size / tileSize, lastTile = (inBox.right - box.x) / size / tileSize;
+    while (firstTile <= lastTile && tiles[firstTile] <= hidingDepth)
+        ++firstTile;
+    while (lastTile > firstTile && tiles[lastTile] <= hidingDepth)
+        --lastTile;
+    if (firstTile > lastTile)
+        return false;
+    // their cells within reach of the box's projection, row by row
+    const int firstRow = std::max((inBox.bottom - box.y) / size, tileRow * tileSize);
+    const int lastRow = std::min((inBox.top - box.y) / size, tileRow * tileSize + tileSize - 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const Pixels rows = cellPixels(row, size, box.y, box.height);
+        int from = 0, to = 0;
+        if (!rowSpan(footprint, std::max(rows.first, inBox.bottom), std::min(rows.last, inBox.top), from, to))
+            continue;
+        from = std::max(from, inBox.left);
+        to = std::min(to, inBox.right);
+        if (from > to)
+            continue;
+        const int columnFrom = std::max((from - box.x) / size, firstTile * tileSize);
+        const int columnTo = std::min((to - box.x) / size, lastTile * tileSize + tileSize - 1);
+        if (anyUntouched(bound, tileRow, columnFrom / tileSize, columnTo / tileSize) ||
+            anyFarther(cellRow(bound, row) + columnFrom, columnTo - columnFrom + 1, hidingDepth))
+            return true;
+    }
     return false;
 }
 
@@ -334,12 +388,14 @@ void cover(DepthBound& bound, const Occluder& occluder)
 {
     const PixelBox& box = bound.box;
     const int size = bound.cellSize, tileSize = DepthBound::tileSize;
+    // the cells of its rectangle, none where it misses the box or the box is empty
     const int firstRow = std::max(0, cellIndex(std::floor((occluder.bottom - box.y) / size)));
     const int lastRow = std::min(bound.rows - 1, cellIndex(std::floor((occluder.top - box.y) / size)));
-    const int firstTile = std::max(0, cellIndex(std::floor((occluder.left - box.x) / size))) / tileSize;
-    const int lastTile = std::min(bound.columns - 1, cellIndex(std::floor((occluder.right - box.x) / size))) / tileSize;
-    if (firstTile > lastTile)
+    const int firstColumn = std::max(0, cellIndex(std::floor((occluder.left - box.x) / size)));
+    const int lastColumn = std::min(bound.columns - 1, cellIndex(std::floor((occluder.right - box.x) / size)));
+    if (firstRow > lastRow || firstColumn > lastColumn)
         return;
+    const int firstTile = firstColumn / tileSize, lastTile = lastColumn / tileSize;
     const float nearest = floatBelow(occluder.nearest);
     const Sides sides = sidesOf(occluder, std::abs(double(box.x)) + box.width);
     const Planes planes = planesOf(bound, occluder);
@@ -353,7 +409,7 @@ void cover(DepthBound& bound, const Occluder& occluder)
         for (int row = from; row <= to; ++row) {
             // the cells whose first centre is at or right of the covered part's
             // left end, and whose last (in a whole cell) at or left of its right end
-            const Span rows = cellPixels(row, size, box.y, box.height);
+            const Pixels rows = cellPixels(row, size, box.y, box.height);
             const double low = rows.first + 0.5, high = rows.last + 0.5;
             double left = 0.0, right = 0.0;
             if (!coveredAcross(sides, low, high, left, right))
@@ -367,57 +423,29 @@ void cover(DepthBound& bound, const Occluder& occluder)
     }
 }
 
-bool hides(const DepthBound& bound, const Footprint& footprint)
+Sight sightOf(const DepthBound& bound, const Footprint& footprint)
 {
     if (!footprint.inView)
-        return true;
+        return Sight::outOfView;
     if (!footprint.bounded)
-        return false;
+        return Sight::mayShow;
+    // the footprint's rectangle within the box: outside it, the scissor test takes every fragment
+    const PixelBox& box = bound.box;
+    const Rectangle inBox{std::max(footprint.left, box.x), std::max(footprint.bottom, box.y),
+                          std::min(footprint.right, box.x + box.width - 1),
+                          std::min(footprint.top, box.y + box.height - 1)};
+    if (inBox.left > inBox.right || inBox.bottom > inBox.top)
+        return Sight::hidden;
     // A fragment at depth z is kept as no less than z minus one step of the
     // buffer, and a core's as no more than its own plus one: a stored depth at
     // least two steps nearer holds. A buffer of more than 24 bits, float or
     // fixed, is taken as keeping no finer steps than a float near 1.
     const double step = std::max(1.0 / (std::ldexp(1.0, bound.depthBits) - 1.0), std::ldexp(1.0, -24));
-    const float holding = floatBelow(footprint.nearest - 2.0 * step);
-
-    // the footprint's rectangle within the box, in pixels and in cells
-    const PixelBox& box = bound.box;
-    const int size = bound.cellSize;
-    const int bottom = std::max(footprint.bottom, box.y), top = std::min(footprint.top, box.y + box.height - 1);
-    const int left = std::max(footprint.left, box.x), right = std::min(footprint.right, box.x + box.width - 1);
-    if (bottom > top || left > right)
-        return true;
-    const int x0 = (left - box.x) / size, x1 = (right - box.x) / size;
-    const int y0 = (bottom - box.y) / size, y1 = (top - box.y) / size;
-
-    const int tileSize = DepthBound::tileSize;
-    for (int tileRow = y0 / tileSize; tileRow <= y1 / tileSize; ++tileRow) {
-        // the first and last tile of the row with a cell behind the bound
-        const float* tiles = &bound.tiles[std::size_t(tileRow) * std::size_t(bound.tilesAcross)];
-        int firstTile = x0 / tileSize, lastTile = x1 / tileSize;
-        while (firstTile <= lastTile && tiles[firstTile] <= holding)
-            ++firstTile;
-        while (lastTile > firstTile && tiles[lastTile] <= holding)
-            --lastTile;
-        if (firstTile > lastTile)
-            continue;
-        // their cells within reach of the box's projection, row by row
-        const int rowFrom = std::max(y0, tileRow * tileSize), rowTo = std::min(y1, tileRow * tileSize + tileSize - 1);
-        for (int row = rowFrom; row <= rowTo; ++row) {
-            const Span rows = cellPixels(row, size, box.y, box.height);
-            int from = 0, to = 0;
-            if (!rowSpan(footprint, std::max(rows.first, bottom), std::min(rows.last, top), from, to))
-                continue;
-            from = std::max(from, left);
-            to = std::min(to, right);
-            if (from > to)
-                continue;
-            const int columnFrom = std::max((from - box.x) / size, firstTile * tileSize);
-            const int columnTo = std::min((to - box.x) / size, lastTile * tileSize + tileSize - 1);
-            if (anyUntouched(bound, tileRow, columnFrom / tileSize, columnTo / tileSize) ||
-                anyFarther(cellRow(bound, row) + columnFrom, columnTo - columnFrom + 1, holding))
-                return false;
-        }
-    }
-    return true;
+    const float hidingDepth = floatBelow(footprint.nearest - 2.0 * step);
+    const int size = bound.cellSize, tileSize = DepthBound::tileSize;
+    const int firstRow = (inBox.bottom - box.y) / size, lastRow = (inBox.top - box.y) / size;
+    for (int tileRow = firstRow / tileSize; tileRow <= lastRow / tileSize; ++tileRow)
+        if (rowOfTilesShows(bound, footprint, inBox, tileRow, hidingDepth))
+            return Sight::mayShow;
+    return Sight::hidden;
 }

@@ -45,7 +45,10 @@ float boundAt(const DepthBound& bound, int column, int row);
 // Lowers the bound to an occluder's wherever it surely covers all of a cell's pixels.
 void cover(DepthBound& bound, const Occluder& occluder);
 
-// Whether every fragment the footprint bounds fails the depth test "less"
-// against the cores the bound stands for, or falls outside the box. False for
-// a footprint without a depth bound.
-bool hides(const DepthBound& bound, const Footprint& footprint);
+// What the bound tells of a footprint's fragments: some may show; every one
+// fails the depth test "less" against the cores the bound stands for, or
+// falls outside the box, where the scissor test takes it: hidden; or there
+// are none.
+enum class Sight { mayShow, hidden, outOfView };
+
+Sight sightOf(const DepthBound& bound, const Footprint& footprint);

@@ -1,29 +1,23 @@
-// Bounds on the fragments the GL makes of a box, from the box and the view alone.
+// Bounds on the fragments the GL makes of a box, from the box and the view alone, on what
+// footprint.h says the culling assumes of the GL.
 //
-// What the GL does, and what each bound allows for:
-// - A filled face makes fragments only at pixel centres inside its projection,
-//   and their depth is interpolated within its corners' depths. Two faces that
-//   share an edge make one fragment, not none, at a pixel centre on it, so the
-//   faces of a box turned to the eye make a fragment at every pixel centre
-//   inside the box's projection.
-// - A line makes fragments whose centres lie within 1/2 pixel of the segment
-//   (the diamond-exit rule) plus the one pixel in x and y by which the GL lets
-//   an implementation deviate: within lineReach pixels. Their depth is the
-//   segment's, taken at the centre's projection onto the line, so a fragment
-//   beyond an end continues the segment's slope: at a segment seen nearly end
-//   on, a few pixels of screen span its whole depth, and that overshoot is
-//   added to the bound. A wider line stretches each of those fragments into a
-//   column (or a row) of its width rounded, which carries that fragment's depth.
-// - The GL computes in single precision; each clip coordinate is taken as
-//   known only to within clipError, far above the rounding of the few float
-//   products that make it for coordinates of the sponge's size (and above the
-//   difference between the scene's matrices and the GL's own). The GL then
-//   snaps positions to its sub-pixel grid: within vertexSnap. A window
-//   position stands within `slack` pixels of the exact one, and a window depth
-//   within `depthSlack`. Window depth is taken over GL's default range, 0 to 1,
-//   which nothing here changes.
-// - The near plane: a box reaching it (or the eye) is clipped into fragments of
-//   any depth down to 0 and is not bounded.
+// What each bound allows for:
+// - A filled face makes fragments only at pixel centres inside its
+//   projection, at depths interpolated within its corners'; the faces of a
+//   box turned to the eye make a fragment at every pixel centre inside the
+//   box's projection.
+// - A line's fragments lie within lineReach of its segment, at the depth of
+//   the segment's line where the centre falls on it, so a fragment beyond an
+//   end continues the segment's slope: at a segment seen nearly end on, a few
+//   pixels of screen span its whole depth, and that overshoot is taken into
+//   the bound. A wider line stretches each fragment into a column (or a row)
+//   of its width rounded, at that fragment's depth.
+// - Each clip coordinate stands within the box's clipError of the exact one,
+//   and then the GL snaps the corner to its sub-pixel grid: every point of
+//   the box lands within `drift` pixels of its exact place, at a window depth
+//   within `depthDrift` of its exact one.
+// - The near plane: a box reaching it (or the eye) is clipped into fragments
+//   of any depth down to 0, and has no bound.
 #include "culling/footprint.h"
 
 #include <algorithm>
@@ -33,22 +27,17 @@
 namespace {
 
 // Pixels from a line's segment to the centre of any fragment it makes: 1/2 for
-// the diamond-exit rule, √2 for the allowed deviation, rounded up.
+// the diamond-exit rule, √2 for the allowed departure from it, rounded up.
 constexpr double lineReach = 2.0;
 
 // How far the GL's single-precision clip coordinates may stand from exact
-// ones, in clip units: some fifty times the rounding of a float near 1.
-constexpr double clipError = 1e-5;
-
-// How far the GL's snapping to its sub-pixel grid moves a corner, in pixels:
-// half a cell of the coarsest grid a GL may use, 1/16 pixel, on each axis,
-// which is less than 1/16 in all.
-constexpr double vertexSnap = 1.0 / 16.0;
+// ones, as a share of the magnitudes they are made of: 32 float steps.
+constexpr double clipErrorShare = 32.0 / (1 << 24);
 
 // How far the GL's interpolation of depth across a face may stray from the
-// exact plane, beyond what its corners' own errors give: a few float steps of
-// the depths near 1 that the sponge lies at, with room to spare.
-constexpr double interpolationSlack = 1.0 / (1 << 20);
+// plane of its corners' depths: 16 float steps of the depths near 1 that the
+// sponge lies at.
+constexpr double interpolationSlack = 16.0 / (1 << 24);
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
@@ -106,8 +95,8 @@ struct Projection {
     double clip[8][4];
     double x[8], y[8]; // window position in pixels
     double depth[8];   // exact window depth
-    double slack = 0.0;      // pixels: how far the GL may place any point of the box from its exact place
-    double depthSlack = 0.0; // how far the GL's depth for any point of the box may stand from the exact one
+    double drift = 0.0;      // pixels: how far the GL may place any point of the box from its exact place
+    double depthDrift = 0.0; // how far the GL's depth for any point of the box may stand from the exact one
     double wLeast = 0.0, wMost = 0.0;
     int outlineCorners = 0; // the box's outline on the screen: its corners, counter-clockwise
     int outline[8] = {};
@@ -120,16 +109,18 @@ double cross(double ox, double oy, double ax, double ay, double bx, double by)
     return (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
 }
 
-// The convex hull of n points (n at most 8), counter-clockwise with no three
-// in a line, as indices into the points; gives its corner count.
-int convexHull(const double* px, const double* py, int n, int* hull)
+// The convex hull of eight points, counter-clockwise with no three in a
+// line, as indices into the points; gives its corner count.
+int convexHull(const double (&px)[8], const double (&py)[8], int (&hull)[8])
 {
-    int order[8];
+    constexpr int n = 8;
+    int order[n];
     for (int i = 0; i < n; ++i)
         order[i] = i;
     std::sort(order, order + n, [&](int a, int b) { return px[a] < px[b] || (px[a] == px[b] && py[a] < py[b]); });
-    // the lower chain left to right, then the upper chain back
-    int chain[17];
+    // the lower chain left to right, then the upper chain back: each point
+    // joins each chain once, and the last of each starts the other
+    int chain[2 * n + 1];
     int size = 0;
     for (int pass = 0; pass < 2; ++pass) {
         const int floor = size;
@@ -141,7 +132,7 @@ int convexHull(const double* px, const double* py, int n, int* hull)
                 --size;
             chain[size++] = i;
         }
-        --size; // each chain's last point starts the other
+        --size;
     }
     std::copy(chain, chain + size, hull);
     return size;
@@ -164,7 +155,7 @@ void outlineOf(const View& view, const Box& box, Projection& p)
                                : 13;
     const Outline& outline = outlines[at];
     if (outline.corners == 0) {
-        p.outlineCorners = convexHull(p.x, p.y, 8, p.outline);
+        p.outlineCorners = convexHull(p.x, p.y, p.outline);
         return;
     }
     // a view that mirrors the sponge turns the table's order about
@@ -176,6 +167,28 @@ void outlineOf(const View& view, const Box& box, Projection& p)
     p.outlineCorners = outline.corners;
     for (int i = 0; i < outline.corners; ++i)
         p.outline[i] = outline.corner[area >= 0.0 ? i : outline.corners - 1 - i];
+}
+
+// How far the GL's clip coordinates of any point of the box may stand from
+// the exact ones: the share of the largest magnitude a coordinate of it is
+// made of, |projection| |modelview| times the point's, 1 in w.
+double clipErrorOf(const View& view, const Box& box)
+{
+    double most = 0.0;
+    for (int row = 0; row < 4; ++row) {
+        double magnitude = view.magnitude[12 + row];
+        for (int axis = 0; axis < 3; ++axis)
+            magnitude += view.magnitude[4 * axis + row] * std::max(std::abs(box.lo[axis]), std::abs(box.hi[axis]));
+        most = std::max(most, magnitude);
+    }
+    return clipErrorShare * most;
+}
+
+// How far the GL's snapping to its sub-pixel grid moves a corner, in pixels:
+// a cell of the grid on each axis, rounded or cut.
+double snapOf(const View& view)
+{
+    return std::sqrt(2.0) * std::ldexp(1.0, -view.subpixelBits);
 }
 
 Seen project(const View& view, const Box& box, Projection& projection)
@@ -199,7 +212,7 @@ Seen project(const View& view, const Box& box, Projection& projection)
     // wholly beyond one clip plane, even allowing for the GL's rounding, so
     // nothing of it is drawn; or reaching the near plane, and clipped there into
     // fragments of any depth and place
-    const double margin = 2.0 * clipError;
+    const double clipError = clipErrorOf(view, box), margin = 2.0 * clipError;
     double inside[6] = {-infinity, -infinity, -infinity, -infinity, -infinity, -infinity};
     double nearSide = infinity, leastW = infinity;
     for (int c = 0; c < 8; ++c) {
@@ -237,8 +250,8 @@ Seen project(const View& view, const Box& box, Projection& projection)
         projection.wMost = std::max(projection.wMost, w);
     }
     const double spread = clipError / (projection.wLeast - clipError);
-    projection.slack = spread * (1.0 + ratio) * std::max(halfWidth, halfHeight) + vertexSnap;
-    projection.depthSlack = spread * (1.0 + depthRatio) / 2.0;
+    projection.drift = spread * (1.0 + ratio) * std::max(halfWidth, halfHeight) + snapOf(view);
+    projection.depthDrift = spread * (1.0 + depthRatio) / 2.0;
     outlineOf(view, box, projection);
     return Seen::bounded;
 }
@@ -252,11 +265,11 @@ double lengthOf(double dx, double dy)
 // The lowest depth a line from corner i to corner j can give a fragment, slope beyond its ends included.
 double lineNearest(const Projection& p, int i, int j)
 {
-    const double length = lengthOf(p.x[j] - p.x[i], p.y[j] - p.y[i]) - 2.0 * p.slack;
-    const double low = std::min(p.depth[i], p.depth[j]) - p.depthSlack;
+    const double length = lengthOf(p.x[j] - p.x[i], p.y[j] - p.y[i]) - 2.0 * p.drift;
+    const double low = std::min(p.depth[i], p.depth[j]) - p.depthDrift;
     if (length <= 0.0)
         return -infinity;
-    const double span = std::abs(p.depth[j] - p.depth[i]) + 2.0 * p.depthSlack;
+    const double span = std::abs(p.depth[j] - p.depth[i]) + 2.0 * p.depthDrift;
     return low - lineReach / length * span;
 }
 
@@ -265,11 +278,11 @@ int clampToInt(double v)
     return int(std::clamp(v, -1e9, 1e9));
 }
 
-// How near the origin comes to the convex hull of n points: 0 when inside it.
-double distanceFromOrigin(const double* px, const double* py, int n)
+// How near the origin comes to the convex hull of eight points: 0 when inside it.
+double distanceFromOrigin(const double (&px)[8], const double (&py)[8])
 {
     int hull[8];
-    const int corners = convexHull(px, py, n, hull);
+    const int corners = convexHull(px, py, hull);
     double nearest = infinity;
     bool inside = corners >= 3;
     for (int i = 0; i < corners; ++i) {
@@ -297,8 +310,8 @@ double distanceFromOrigin(const double* px, const double* py, int n)
 // the slope |U_z A_w - A_z U_w| / (2 |d|) is the line's own. Over the box, the
 // numerator is largest at a corner and d is shortest at the point of the
 // corners' hull nearest the origin, and the segment is at least edge |d| /
-// wMost² long. The GL's own ends stand within the slacks of the exact ones, so
-// its slope is at most (slope L + 2 depthSlack) / (L - 2 slack) over a length
+// wMost² long. The GL's own ends stand within the drifts of the exact ones, so
+// its slope is at most (slope L + 2 depthDrift) / (L - 2 drift) over a length
 // L, which only falls as L grows.
 double steepestSlope(const View& view, const Projection& p, int axis, double edge)
 {
@@ -311,16 +324,16 @@ double steepestSlope(const View& view, const Projection& p, int axis, double edg
         dx[c] = hw * (a[0] * u[3] - u[0] * a[3]);
         dy[c] = hh * (a[1] * u[3] - u[1] * a[3]);
     }
-    const double shortest = edge * distanceFromOrigin(dx, dy, 8) / (p.wMost * p.wMost);
-    if (shortest <= 2.0 * p.slack)
+    const double shortest = edge * distanceFromOrigin(dx, dy) / (p.wMost * p.wMost);
+    if (shortest <= 2.0 * p.drift)
         return infinity;
     // the steepest slope times the shortest length
     const double rise = edge * most / (p.wMost * p.wMost);
-    return (rise + 2.0 * p.depthSlack) / (shortest - 2.0 * p.slack);
+    return (rise + 2.0 * p.depthDrift) / (shortest - 2.0 * p.drift);
 }
 
 // The rectangle and hull that every fragment of anything inside the box keeps
-// within `reach` of: lineReach and the slack for lines, the slack alone for faces.
+// within `reach` of: lineReach and the drift for lines, the drift alone for faces.
 Footprint boundedFootprint(const Projection& p, double reach)
 {
     Footprint footprint;
@@ -355,7 +368,7 @@ bool linesFootprint(const View& view, const Box& box, Projection& p, Footprint& 
         footprint.inView = seen != Seen::outOfView;
         return false;
     }
-    footprint = boundedFootprint(p, lineReach + p.slack + widening(view));
+    footprint = boundedFootprint(p, lineReach + p.drift + widening(view));
     return true;
 }
 
@@ -363,7 +376,7 @@ bool linesFootprint(const View& view, const Box& box, Projection& p, Footprint& 
 // rises with w, which is least at a corner.
 double nearestCorner(const Projection& p)
 {
-    return *std::min_element(p.depth, p.depth + 8) - p.depthSlack;
+    return *std::min_element(p.depth, p.depth + 8) - p.depthDrift;
 }
 
 // The eye of a perspective view, in the sponge's coordinates: the one point
@@ -396,7 +409,92 @@ void placeEye(View& view)
     }
 }
 
+// The faces turned to the eye as the GL tells them, by the sign of their area
+// on the screen, and each one's plane of depths over the screen, pushed as
+// far as the GL's own depths may lie; false where a face is so nearly edge on
+// that its corners' drift could turn its area's sign.
+bool facePlanes(const Projection& p, Occluder& occluder)
+{
+    double edgeLength[8][5] = {}; // from corner c along bit b, each of the twelve once
+    for (int c = 0; c < 8; ++c)
+        for (int bit = 1; bit < 8; bit <<= 1)
+            if (!(c & bit))
+                edgeLength[c][bit] = lengthOf(p.x[c | bit] - p.x[c], p.y[c | bit] - p.y[c]);
+    occluder.planes = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side) {
+            // the face's corners counter-clockwise seen from outside it
+            const int base = side ? 1 << axis : 0;
+            const int u = 1 << (axis + 1) % 3, v = 1 << (axis + 2) % 3;
+            int quad[4] = {base, base | u, base | u | v, base | v};
+            if (!side)
+                std::swap(quad[1], quad[3]);
+            double area = 0.0, perimeter = 0.0;
+            for (int i = 0; i < 4; ++i) {
+                const int a = quad[i], b = quad[(i + 1) % 4];
+                area += (p.x[a] * p.y[b] - p.x[b] * p.y[a]) / 2.0;
+                perimeter += edgeLength[std::min(a, b)][a ^ b];
+            }
+            // the area the corners' drift can add or take away
+            const double areaDoubt = (perimeter + 8.0 * p.drift) * p.drift;
+            if (std::abs(area) <= areaDoubt)
+                return false;
+            // turned away; and of each pair of faces, one at most is turned to the eye
+            if (area < 0.0 || occluder.planes == 3)
+                continue;
+            // its plane through the larger of the quad's two triangles
+            const bool firstHalf = std::abs(cross(p.x[quad[0]], p.y[quad[0]], p.x[quad[1]], p.y[quad[1]],
+                                                  p.x[quad[2]], p.y[quad[2]])) >= area;
+            const int i0 = quad[0], i1 = quad[firstHalf ? 1 : 2], i2 = quad[firstHalf ? 2 : 3];
+            const double x1 = p.x[i1] - p.x[i0], y1 = p.y[i1] - p.y[i0], z1 = p.depth[i1] - p.depth[i0];
+            const double x2 = p.x[i2] - p.x[i0], y2 = p.y[i2] - p.y[i0], z2 = p.depth[i2] - p.depth[i0];
+            const double determinant = x1 * y2 - x2 * y1;
+            const double a = (z1 * y2 - z2 * y1) / determinant, b = (x1 * z2 - x2 * z1) / determinant;
+            // The GL interpolates its own corners' depths, each within depthDrift,
+            // at a pixel centre its corners' drift shifts by at most that much within the plane.
+            const int k = occluder.planes++;
+            occluder.a[k] = a;
+            occluder.b[k] = b;
+            occluder.c[k] = p.depth[i0] - a * p.x[i0] - b * p.y[i0] + p.depthDrift +
+                            (std::abs(a) + std::abs(b)) * p.drift + interpolationSlack;
+        }
+    return true;
+}
+
+// The faces turned to the eye cover the outline's inside: a pixel centre
+// more than the drift inside it lies inside the GL's outline too. Its sides,
+// each as the inward normal of a counter-clockwise edge, its direction turned
+// left; false for an outline too thin to cover anything.
+bool outlineSides(const Projection& p, Occluder& occluder)
+{
+    const int corners = p.outlineCorners;
+    occluder.edges = 0;
+    occluder.left = occluder.bottom = infinity;
+    occluder.right = occluder.top = -infinity;
+    for (int i = 0; i < corners; ++i) {
+        const double hx = p.x[p.outline[i]], hy = p.y[p.outline[i]];
+        const double nextX = p.x[p.outline[(i + 1) % corners]], nextY = p.y[p.outline[(i + 1) % corners]];
+        occluder.left = std::min(occluder.left, hx);
+        occluder.right = std::max(occluder.right, hx);
+        occluder.bottom = std::min(occluder.bottom, hy);
+        occluder.top = std::max(occluder.top, hy);
+        const double length = lengthOf(nextX - hx, nextY - hy);
+        if (length == 0.0)
+            continue; // corners that meet on the screen: no side between them
+        const int e = occluder.edges++;
+        occluder.nx[e] = -(nextY - hy) / length;
+        occluder.ny[e] = (nextX - hx) / length;
+        occluder.k[e] = occluder.nx[e] * hx + occluder.ny[e] * hy + p.drift;
+    }
+    return occluder.edges >= 3;
+}
+
 } // namespace
+
+bool meetsTheCullingsAssumptions(int depthBits, int subpixelBits)
+{
+    return depthBits > 0 && subpixelBits >= 4;
+}
 
 Box boxOf(const Cube& cube)
 {
@@ -406,25 +504,36 @@ Box boxOf(const Cube& cube)
 
 Box coreBoxOf(const Cube& cube)
 {
-    // the GL scales the unit cube's ±0.5 by the float edge; the slack allows for its rounding
+    // the GL scales the unit cube's ±0.5 by the float edge; the clip error allows for its rounding
     const float h = float(cube.size * coreScale) / 2.0f;
     return {{cube.x - h, cube.y - h, cube.z - h}, {cube.x + h, cube.y + h, cube.z + h}};
 }
 
-View viewOf(const Matrix& projection, const Matrix& modelview, const PixelBox& viewport)
+View viewOf(const Matrix& projection, const Matrix& modelview, const PixelBox& viewport, int subpixelBits)
 {
+    // A turn's entries are sums of products of sines and cosines, each as
+    // far off as a share of the largest of them; the move's are as they are.
+    double turn = 0.0;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            turn = std::max(turn, std::abs(double(modelview.m[column * 4 + row])));
     View view{};
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row) {
-            double sum = 0.0;
-            for (int k = 0; k < 4; ++k)
-                sum += double(projection.m[k * 4 + row]) * modelview.m[column * 4 + k];
+            double sum = 0.0, magnitude = 0.0;
+            for (int k = 0; k < 4; ++k) {
+                const double p = projection.m[k * 4 + row], m = modelview.m[column * 4 + k];
+                sum += p * m;
+                magnitude += std::abs(p) * (column < 3 && k < 3 ? turn : std::abs(m));
+            }
             view.clipFromObject[column * 4 + row] = sum;
+            view.magnitude[column * 4 + row] = magnitude;
         }
     view.viewport[0] = viewport.x;
     view.viewport[1] = viewport.y;
     view.viewport[2] = viewport.width;
     view.viewport[3] = viewport.height;
+    view.subpixelBits = subpixelBits;
     placeEye(view);
     return view;
 }
@@ -498,76 +607,6 @@ bool occluderOf(const View& view, const Box& box, Occluder& occluder)
     Projection p;
     if (project(view, box, p) != Seen::bounded)
         return false;
-    // every corner the GL places stands within `moved` pixels of the exact one
-    const double moved = p.slack;
-    // The faces turned to the eye, as the GL tells them: by the sign of their
-    // area on the screen, which the corners' moves change by less than `doubt`.
-    double edgeLength[8][5] = {}; // from corner c along bit b, each of the twelve once
-    for (int c = 0; c < 8; ++c)
-        for (int bit = 1; bit < 8; bit <<= 1)
-            if (!(c & bit))
-                edgeLength[c][bit] = lengthOf(p.x[c | bit] - p.x[c], p.y[c | bit] - p.y[c]);
-    occluder.planes = 0;
     occluder.nearest = nearestCorner(p);
-    for (int axis = 0; axis < 3; ++axis)
-        for (int side = 0; side < 2; ++side) {
-            // the face's corners counter-clockwise seen from outside it
-            const int base = side ? 1 << axis : 0;
-            const int u = 1 << (axis + 1) % 3, v = 1 << (axis + 2) % 3;
-            int quad[4] = {base, base | u, base | u | v, base | v};
-            if (!side)
-                std::swap(quad[1], quad[3]);
-            double area = 0.0, perimeter = 0.0;
-            for (int i = 0; i < 4; ++i) {
-                const int a = quad[i], b = quad[(i + 1) % 4];
-                area += (p.x[a] * p.y[b] - p.x[b] * p.y[a]) / 2.0;
-                perimeter += edgeLength[std::min(a, b)][a ^ b];
-            }
-            const double doubt = (perimeter + 8.0 * moved) * moved;
-            if (std::abs(area) <= doubt)
-                return false;
-            if (area < 0.0)
-                continue;
-            // its plane through the larger of the quad's two triangles
-            const bool firstHalf = std::abs(cross(p.x[quad[0]], p.y[quad[0]], p.x[quad[1]], p.y[quad[1]],
-                                                  p.x[quad[2]], p.y[quad[2]])) >= area;
-            const int i0 = quad[0], i1 = quad[firstHalf ? 1 : 2], i2 = quad[firstHalf ? 2 : 3];
-            const double x1 = p.x[i1] - p.x[i0], y1 = p.y[i1] - p.y[i0], z1 = p.depth[i1] - p.depth[i0];
-            const double x2 = p.x[i2] - p.x[i0], y2 = p.y[i2] - p.y[i0], z2 = p.depth[i2] - p.depth[i0];
-            const double determinant = x1 * y2 - x2 * y1;
-            const double a = (z1 * y2 - z2 * y1) / determinant, b = (x1 * z2 - x2 * z1) / determinant;
-            // The GL interpolates its own corners' depths, each within depthSlack,
-            // at a pixel centre its corners' moves shift by at most `moved` within the plane.
-            const int k = occluder.planes++;
-            occluder.a[k] = a;
-            occluder.b[k] = b;
-            occluder.c[k] = p.depth[i0] - a * p.x[i0] - b * p.y[i0] + p.depthSlack +
-                            (std::abs(a) + std::abs(b)) * moved + interpolationSlack;
-        }
-
-    // The faces turned to the eye cover the outline's inside. A pixel centre
-    // more than `moved` inside it lies inside the GL's outline too.
-    const int corners = p.outlineCorners;
-    if (corners < 3)
-        return false;
-    occluder.edges = 0;
-    occluder.left = occluder.bottom = infinity;
-    occluder.right = occluder.top = -infinity;
-    for (int i = 0; i < corners; ++i) {
-        const double hx = p.x[p.outline[i]], hy = p.y[p.outline[i]];
-        const double nextX = p.x[p.outline[(i + 1) % corners]], nextY = p.y[p.outline[(i + 1) % corners]];
-        occluder.left = std::min(occluder.left, hx);
-        occluder.right = std::max(occluder.right, hx);
-        occluder.bottom = std::min(occluder.bottom, hy);
-        occluder.top = std::max(occluder.top, hy);
-        const double length = lengthOf(nextX - hx, nextY - hy);
-        if (length == 0.0)
-            continue; // corners that meet on the screen: no edge between them
-        // the inward normal of a counter-clockwise edge is its direction turned left
-        const int e = occluder.edges++;
-        occluder.nx[e] = -(nextY - hy) / length;
-        occluder.ny[e] = (nextX - hx) / length;
-        occluder.k[e] = occluder.nx[e] * hx + occluder.ny[e] * hy + moved;
-    }
-    return occluder.edges >= 3;
+    return facePlanes(p, occluder) && outlineSides(p, occluder);
 }

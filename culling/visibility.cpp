@@ -1,4 +1,4 @@
-// The cubes that can show, found front to back with the cores found so far as occluders.
+// The cubes that can show, found nearest first with the cores found so far as occluders.
 //
 // Why leaving a cube out never changes a pixel. Every core is black and drawn
 // before every outline, all with the depth test "less", so a pixel ends green
@@ -11,16 +11,21 @@
 // leaving it out changes neither D nor which outlines beat it, so no pixel
 // changes, in whatever order the drawn cubes come within each pass.
 //
-// The depth bound stands for drawn cores only. It is lowered by the core of a
-// cube found to show, which will be drawn; only at cells where that core
-// surely makes a fragment at every pixel centre; and only to a depth no
-// nearer than the GL can write there (footprint.cpp says why both hold). So
-// at every pixel D is no farther than the bound. A cube is left out only when
-// every cell that its fragments can reach holds a bound two steps of the depth
-// buffer nearer than the nearest of them (depth_bound.cpp), and a block only
-// when that holds of a bound on all its cubes' fragments. The bound only
+// The depth bound stands for drawn cores only. It is lowered (cover) by the
+// core of a cube that may show, which will be drawn; only at cells where
+// that core surely makes a fragment at every pixel centre (its occluder's
+// region); and only to a depth no nearer than the GL can write there (its
+// occluder's planes; footprint.cpp says why both hold). So at every pixel D
+// is no farther than the bound. A cube is left out only when its footprint,
+// every place and depth its fragments can reach, is hidden (sightOf): every
+// cell it reaches holds a bound two steps of the depth buffer nearer than its
+// nearest fragment, or it lies outside the box or the view; and a block only
+// when that holds of a footprint of all its cubes' fragments. The bound only
 // falls as more cores are found, so what it hid when a cube was looked at it
 // still hides when all are drawn.
+//
+// A strip of the box chosen on its own is one such choice, with the box the
+// strip: the cubes that may show in any strip are every cube that may show.
 //
 // Blocks and cubes are taken nearest first, so that the cores in front are
 // in the bound before what they hide is looked at; the order makes the
@@ -54,22 +59,23 @@ float leastW(const View& view, const Box& box)
     return float(w);
 }
 
-bool fartherFirst(const Strip::Waiting& a, const Strip::Waiting& b)
+// The queue is a heap, the nearest on top.
+bool fartherFirst(const Strip::Queued& a, const Strip::Queued& b)
 {
     return a.nearestW > b.nearestW;
 }
 
-void wait(Strip& strip, const View& view, const Box& box, std::uint32_t index, bool isCube)
+void enqueue(Strip& strip, const View& view, const Box& box, std::uint32_t index, bool isCube)
 {
-    strip.waiting.push_back({leastW(view, box), index, isCube});
-    std::push_heap(strip.waiting.begin(), strip.waiting.end(), fartherFirst);
+    strip.queue.push_back({leastW(view, box), index, isCube});
+    std::push_heap(strip.queue.begin(), strip.queue.end(), fartherFirst);
 }
 
-Strip::Waiting nextNearest(Strip& strip)
+Strip::Queued takeNearest(Strip& strip)
 {
-    std::pop_heap(strip.waiting.begin(), strip.waiting.end(), fartherFirst);
-    const Strip::Waiting next = strip.waiting.back();
-    strip.waiting.pop_back();
+    std::pop_heap(strip.queue.begin(), strip.queue.end(), fartherFirst);
+    const Strip::Queued next = strip.queue.back();
+    strip.queue.pop_back();
     return next;
 }
 
@@ -78,7 +84,7 @@ void lookAtCube(Strip& strip, const CubeList& cubes, const View& view, std::uint
 {
     ++strip.cubesLookedAt;
     const Cube& cube = cubes[index];
-    if (hides(strip.depth, footprintOf(view, boxOf(cube))))
+    if (sightOf(strip.depth, footprintOf(view, boxOf(cube))) != Sight::mayShow)
         return;
     strip.shown.push_back(index);
     Occluder core;
@@ -88,15 +94,15 @@ void lookAtCube(Strip& strip, const CubeList& cubes, const View& view, std::uint
     }
 }
 
-// A block that may show waits with its children.
+// A block that may show queues its children.
 void lookAtBlock(Strip& strip, const Blocks& blocks, const CubeList& cubes, const View& view, std::uint32_t index)
 {
     ++strip.blocksLookedAt;
     const Block& block = blocks.blocks[index];
-    if (hides(strip.depth, blockFootprintOf(view, block.box, blocks.edge)))
+    if (sightOf(strip.depth, blockFootprintOf(view, block.box, blocks.edge)) != Sight::mayShow)
         return;
     for (std::uint32_t child = block.first; child < block.first + block.count; ++child)
-        wait(strip, view, block.ofCubes ? boxOf(cubes[child]) : blocks.blocks[child].box, child, block.ofCubes);
+        enqueue(strip, view, block.ofCubes ? boxOf(cubes[child]) : blocks.blocks[child].box, child, block.ofCubes);
 }
 
 } // namespace
@@ -105,49 +111,50 @@ Blocks blocksOf(const CubeList& cubes)
 {
     Blocks result;
     std::vector<Block>& blocks = result.blocks;
-    for (std::uint32_t first = 0; first < cubes.size(); first += perBlock) {
-        const std::uint32_t count = std::min<std::uint32_t>(perBlock, std::uint32_t(cubes.size()) - first);
-        Block block{boxOf(cubes[first]), first, count, true};
-        for (std::uint32_t i = first; i < first + count; ++i) {
-            block.box = unionOf(block.box, boxOf(cubes[i]));
-            result.edge = std::max(result.edge, double(cubes[i].size));
-        }
-        blocks.push_back(block);
-    }
-    // each level gathers the one below, until one block holds them all
-    std::uint32_t levelFirst = 0;
-    while (blocks.size() - levelFirst > 1) {
-        const std::uint32_t levelEnd = std::uint32_t(blocks.size());
-        for (std::uint32_t first = levelFirst; first < levelEnd; first += perBlock) {
-            const std::uint32_t count = std::min(perBlock, levelEnd - first);
-            Block block{blocks[first].box, first, count, false};
-            for (std::uint32_t i = first; i < first + count; ++i)
-                block.box = unionOf(block.box, blocks[i].box);
+    for (const Cube& cube : cubes)
+        result.edge = std::max(result.edge, double(cube.size));
+    // the cubes in runs of twenty, then each level's blocks in runs of twenty
+    // of the level below, until one block holds them all
+    const auto gather = [&](std::uint32_t count, bool ofCubes, const auto& boxAt) {
+        for (std::uint32_t first = 0; first < count; first += perBlock) {
+            const std::uint32_t inBlock = std::min(perBlock, count - first);
+            Block block{boxAt(first), first, inBlock, ofCubes};
+            for (std::uint32_t i = first + 1; i < first + inBlock; ++i)
+                block.box = unionOf(block.box, boxAt(i));
             blocks.push_back(block);
         }
+    };
+    gather(std::uint32_t(cubes.size()), true, [&](std::uint32_t i) { return boxOf(cubes[i]); });
+    for (std::uint32_t levelFirst = 0; blocks.size() - levelFirst > 1;) {
+        const std::uint32_t levelEnd = std::uint32_t(blocks.size());
+        gather(levelEnd - levelFirst, false, [&](std::uint32_t i) { return blocks[levelFirst + i].box; });
+        // the new blocks' runs count from the level's first block
+        for (std::uint32_t b = levelEnd; b < blocks.size(); ++b)
+            blocks[b].first += levelFirst;
         levelFirst = levelEnd;
     }
     return result;
 }
 
-Visibility makeVisibility(const CubeList& cubes, int depthBits, int strips)
+Visibility makeVisibility(const CubeList& cubes, int depthBits, int subpixelBits, int strips)
 {
     Visibility visibility;
     visibility.blocks = blocksOf(cubes);
+    visibility.subpixelBits = subpixelBits;
     visibility.strips.resize(std::size_t(std::max(1, strips)));
     for (Strip& strip : visibility.strips) {
         strip.depth.depthBits = depthBits;
         strip.shown.reserve(cubes.size());
-        strip.waiting.reserve(cubes.size() + visibility.blocks.blocks.size());
+        strip.queue.reserve(cubes.size() + visibility.blocks.blocks.size());
     }
     visibility.shown.reserve(cubes.size());
     visibility.isShown.assign(cubes.size(), false);
     return visibility;
 }
 
-View spongeViewOf(const SceneFrame& frame)
+View spongeViewOf(const SceneFrame& frame, int subpixelBits)
 {
-    return viewOf(perspectiveMatrix(perspective), cameraMatrix(frame.angles), frame.picture);
+    return viewOf(perspectiveMatrix(perspective), cameraMatrix(frame.angles), frame.picture, subpixelBits);
 }
 
 void startChoosing(Visibility& visibility, const View& view, const PixelBox& spongeBox)
@@ -164,26 +171,26 @@ void startChoosing(Visibility& visibility, const View& view, const PixelBox& spo
         strip.box = {spongeBox.x + left, spongeBox.y, right - left, spongeBox.height};
         strip.shown.clear();
         strip.gathered = 0;
-        strip.waiting.clear();
+        strip.queue.clear();
         strip.blocksLookedAt = strip.cubesLookedAt = strip.occluders = 0;
         startDepthBound(strip.depth, strip.box, cellSize);
         if (!visibility.blocks.blocks.empty()) {
             const std::uint32_t all = std::uint32_t(visibility.blocks.blocks.size() - 1);
-            wait(strip, view, visibility.blocks.blocks[all].box, all, false);
+            enqueue(strip, view, visibility.blocks.blocks[all].box, all, false);
         }
     }
 }
 
 bool chooseUpTo(Strip& strip, const Blocks& blocks, const CubeList& cubes, const View& view, std::size_t count)
 {
-    while (!strip.waiting.empty() && strip.shown.size() < count) {
-        const Strip::Waiting next = nextNearest(strip);
+    while (!strip.queue.empty() && strip.shown.size() < count) {
+        const Strip::Queued next = takeNearest(strip);
         if (next.isCube)
             lookAtCube(strip, cubes, view, next.index);
         else
             lookAtBlock(strip, blocks, cubes, view, next.index);
     }
-    return !strip.waiting.empty();
+    return !strip.queue.empty();
 }
 
 void gatherShown(Visibility& visibility)

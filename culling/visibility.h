@@ -36,13 +36,13 @@ struct Strip {
     std::vector<std::uint32_t> shown; // the cubes that may change a pixel of the strip, nearest first
     std::size_t gathered = 0;         // how many of them the visibility's `shown` has taken
 
-    // the blocks and cubes still to be looked at, the nearest on top
-    struct Waiting {
-        float nearestW;
+    // the queue of blocks and cubes still to be looked at, nearest first
+    struct Queued {
+        float nearestW; // the least clip w of its box: how far along the view its nearest point lies
         std::uint32_t index;
         bool isCube;
     };
-    std::vector<Waiting> waiting;
+    std::vector<Queued> queue;
 
     // what the last choice looked at, for the benchmark
     int blocksLookedAt = 0;
@@ -53,18 +53,19 @@ struct Strip {
 // The choice, and what it keeps from frame to frame so that a frame allocates nothing.
 struct Visibility {
     Blocks blocks;
+    int subpixelBits = 4; // the GL's grid, for the views the choice is made under
     std::vector<Strip> strips;
     std::vector<std::uint32_t> shown; // this frame's cubes, every strip's, each once
     std::vector<bool> isShown;        // by cube: in `shown`
 };
 
-// For a depth buffer that keeps `depthBits` bits, choosing over `strips`
-// strips of the sponge's box.
-Visibility makeVisibility(const CubeList& cubes, int depthBits, int strips = 1);
+// For a GL whose depth buffer keeps `depthBits` bits and whose corners lie on
+// a grid of `subpixelBits`, choosing over `strips` strips of the sponge's box.
+Visibility makeVisibility(const CubeList& cubes, int depthBits, int subpixelBits, int strips = 1);
 
 // The view the sponge is drawn under in a frame: the scene's perspective and
-// camera, into the picture.
-View spongeViewOf(const SceneFrame& frame);
+// camera, into the picture, by a GL with that grid.
+View spongeViewOf(const SceneFrame& frame, int subpixelBits);
 
 // Fills `shown` with the cubes that may change a pixel of the sponge's box,
 // drawn as every renderer draws them. Leaving out any other cube changes no

@@ -4,9 +4,13 @@
 #include "fixed_function/sponge_list.h"
 #include "offscreen/offscreen_context.h"
 
-std::vector<char> frontMostCubes(const SpongeDrawing& drawing, const SceneFrame& frame)
+std::vector<char> frontMostCubes(const CubeList& cubes, const SceneFrame& frame)
 {
-    const std::size_t count = drawing.cubes.size();
+    const std::size_t count = cubes.size();
+    const GLuint unitCube = glGenLists(1);
+    glNewList(unitCube, GL_COMPILE);
+    drawUnitCube();
+    glEndList();
     const PixelBox& picture = frame.picture;
     const PixelBox& box = frame.spongeBox;
     glViewport(picture.x, picture.y, picture.width, picture.height);
@@ -19,10 +23,11 @@ std::vector<char> frontMostCubes(const SpongeDrawing& drawing, const SceneFrame&
         glPolygonMode(GL_FRONT_AND_BACK, pass == 0 ? GL_FILL : GL_LINE);
         for (std::size_t i = 0; i < count; ++i) {
             glColor3ub(GLubyte((i + 1) & 0xff), GLubyte(((i + 1) >> 8) & 0xff), GLubyte((i + 1) >> 16));
-            drawCubeThrough(drawing.cubes[i], pass == 0 ? coreScale : 1.0, drawing.unitCube);
+            drawCubeThrough(cubes[i], pass == 0 ? coreScale : 1.0, unitCube);
         }
     }
     glPopMatrix();
+    glDeleteLists(unitCube, 1);
     glEnable(GL_DITHER);
     glDisable(GL_SCISSOR_TEST);
 

@@ -11,4 +11,4 @@
 // frame's camera and boxes. A pixel's colour names the cube whose fragment the
 // single list would leave there, core or outline. Leaves the colour buffer
 // holding the numbers, so the frame must be drawn again to be looked at.
-std::vector<char> frontMostCubes(const SpongeDrawing& drawing, const SceneFrame& frame);
+std::vector<char> frontMostCubes(const CubeList& cubes, const SceneFrame& frame);

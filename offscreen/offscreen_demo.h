@@ -4,9 +4,7 @@
 #include "fixed_function/frame.h"
 #include "offscreen/offscreen_context.h"
 
-// How the sponge is drawn: only the cubes that can show, or the single list
-// that they are held to.
-enum class SpongeKind { culled, singleList };
+#include <optional>
 
 struct OffscreenDemo {
     SpongeDrawing sponge;
@@ -20,7 +18,9 @@ struct OffscreenDemo {
 // none could be made.
 bool startOffscreenScene(int width = designWidth, int height = designHeight);
 
-// The same with the sponge of a level, the demo's unless told, and the scroller at its start, in a drawing of
-// the picture's design size unless told.
-bool startOffscreenDemo(OffscreenDemo& demo, SpongeKind kind = SpongeKind::culled, int level = demoLevel,
+// The same with the sponge of a level, the demo's unless told, drawn the way
+// asked or the way the demo takes for that level, and the scroller at its
+// start, in a drawing of the picture's design size unless told. The demo's
+// drawing from before goes first, with the context its lists live in.
+bool startOffscreenDemo(OffscreenDemo& demo, std::optional<SpongePath> path = std::nullopt, int level = demoLevel,
                         int width = designWidth, int height = designHeight);

@@ -107,7 +107,7 @@ int record(const RecordOptions& options)
         return fail(error);
     }
     OffscreenDemo scene;
-    if (!startOffscreenDemo(scene, SpongeKind::culled, options.level, options.width, options.height)) {
+    if (!startOffscreenDemo(scene, std::nullopt, options.level, options.width, options.height)) {
         stopEncoder(encoder);
         discardOutput(pending);
         return fail("no offscreen OpenGL context: Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) is needed");

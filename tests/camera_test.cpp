@@ -106,7 +106,7 @@ Frame drawnFrame(double reading)
     std::vector<GLfloat> feedback(64);
     glFeedbackBuffer(GLsizei(feedback.size()), GL_3D, feedback.data());
     glRenderMode(GL_FEEDBACK);
-    SpongeDrawing sponge = wholeSpongeDrawing(markers, 4);
+    SpongeDrawing sponge = listDrawing(markers, 4);
     // no text: only the markers come back
     drawFrame(sponge, composeFrame(cameraAngles([reading] { return reading; }), makeScroller(""), 800, 600));
     const GLint used = glRenderMode(GL_RENDER);

@@ -47,9 +47,9 @@ struct CulledSponges {
         if (!startOffscreenScene(width, height))
             return false;
         const CubeList cubes = spongeOfLevel(level);
-        reference = wholeSpongeDrawing(compileSpongeList(cubes), int(cubes.size()));
+        reference = makeSpongeDrawing(cubes, SpongePath::singleList);
         culled = makeSpongeDrawing(cubes, SpongePath::culled);
-        return culled.spongeList == 0;
+        return culled.path == SpongePath::culled;
     }
 
     // The frame with the message at its start, as both sponges draw it.
@@ -72,7 +72,7 @@ struct CulledSponges {
         std::vector<char> drawn(culled.cubes.size(), 0);
         for (std::uint32_t cube : culled.visibility.shown)
             drawn[cube] = 1;
-        const std::vector<char> owners = frontMostCubes(culled, frame);
+        const std::vector<char> owners = frontMostCubes(culled.cubes, frame);
         int owning = 0;
         for (std::size_t i = 0; i < owners.size(); ++i)
             if (owners[i]) {
@@ -128,7 +128,7 @@ TEST_F(CulledFramesTest, LaterFramesKeepTheirStorage)
     const auto storage = [&] {
         std::vector<const void*> places = {visibility.shown.data()};
         for (const Strip& strip : visibility.strips)
-            places.insert(places.end(), {strip.shown.data(), strip.waiting.data(), strip.depth.cells.data(),
+            places.insert(places.end(), {strip.shown.data(), strip.queue.data(), strip.depth.cells.data(),
                                          strip.depth.tiles.data()});
         return places;
     };
@@ -214,7 +214,7 @@ TEST(SpongeWithoutADepthBuffer, IsTheWholeListAndCountsEveryCube)
 
     const CubeList cubes = spongeOfLevel(demoLevel);
     SpongeDrawing drawing = makeSpongeDrawing(cubes, SpongePath::culled);
-    EXPECT_NE(drawing.spongeList, 0u) << "no single list to fall back on";
+    EXPECT_EQ(drawing.path, SpongePath::singleList) << "no single list to fall back on";
     drawFrame(drawing, composeFrame(spreadView(1), makeScroller(scrollerMessage), designWidth, designHeight));
     EXPECT_EQ(drawing.cubesShown, int(cubes.size()));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

@@ -17,7 +17,7 @@ struct FrameTest : ::testing::Test {
     // the host's start-up, with the sponge as the single list
     void SetUp() override
     {
-        ASSERT_TRUE(startOffscreenDemo(demo, SpongeKind::singleList));
+        ASSERT_TRUE(startOffscreenDemo(demo, SpongePath::singleList));
     }
 
     // The frame at these angles with the scroller as it stands, into an 800 × 600 drawing.
@@ -82,7 +82,7 @@ TEST_F(FrameTest, SpongeIsDrawnUnderTheCameraWithDepthAndScissorOn)
     }
     glEnable(GL_CULL_FACE);
     glEndList();
-    SpongeDrawing standIn = wholeSpongeDrawing(squares, 2);
+    SpongeDrawing standIn = listDrawing(squares, 2);
 
     drawFrame(standIn, composeFrame({0.0f, 0.0f, 0.0f}, makeScroller(""), 800, 600));
     const Image pixels = readPixels();

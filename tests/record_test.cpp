@@ -177,7 +177,7 @@ struct RecordTest : ::testing::Test {
 struct DemoFrames {
     OffscreenDemo demo;
 
-    bool start(SpongeKind kind, int level, int width, int height)
+    bool start(SpongePath kind, int level, int width, int height)
     {
         return startOffscreenDemo(demo, kind, level, width, height);
     }
@@ -209,7 +209,7 @@ std::string frameFile(long k)
 struct FrameRun {
     const char* name;
     int level;
-    SpongeKind ownKind; // how the test's own frames draw the sponge
+    SpongePath ownKind; // how the test's own frames draw the sponge
     int fps;
     double start;
     long kept;
@@ -224,21 +224,21 @@ void PrintTo(const FrameRun& run, std::ostream* out)
 
 const FrameRun frameRuns[] = {
     // six steps a frame, held to the single list, the reference every culled frame is held to
-    {"DemoLevel", demoLevel, SpongeKind::singleList, 10, 1.5, 6},
+    {"DemoLevel", demoLevel, SpongePath::singleList, 10, 1.5, 6},
     // 160,000 cubes: the single list would take seconds and 150 MB to build,
     // so the frame function draws them culled, as gl_tests hold it to the
     // single list; a frame of the deepest level is slow under the sanitizers,
     // and one kept after one drawn is enough
-    {"DeepestLevel", highestLevel, SpongeKind::culled, 1, 1.0, 1},
+    {"DeepestLevel", highestLevel, SpongePath::culled, 1, 1.0, 1},
     // Other sizes, each letterboxed: bars left and right, and above and below.
     // The frame function draws the recorder's culled sponge, which the GL
     // tests hold to the single list at such sizes; two frames a second draw
     // few before the first kept.
-    {"FullHd", demoLevel, SpongeKind::culled, 2, 1.0, 2, 1920, 1080},
-    {"Upright", demoLevel, SpongeKind::culled, 2, 1.0, 2, 1080, 1920},
+    {"FullHd", demoLevel, SpongePath::culled, 2, 1.0, 2, 1920, 1080},
+    {"Upright", demoLevel, SpongePath::culled, 2, 1.0, 2, 1080, 1920},
     // ten frames and more, for the names of two digits; the smallest sponge
     // and a small drawing keep them cheap
-    {"ElevenFramesSmall", lowestLevel, SpongeKind::culled, 10, 1.0, 11, 160, 120},
+    {"ElevenFramesSmall", lowestLevel, SpongePath::culled, 10, 1.0, 11, 160, 120},
 };
 
 struct FrameRunTest : RecordTest, ::testing::WithParamInterface<FrameRun> {};

@@ -16,7 +16,7 @@ struct Reference {
     // the culled sponge, the single list's pixels in half the time (gl_tests holds it to them)
     bool start()
     {
-        return startOffscreenDemo(demo, SpongeKind::culled);
+        return startOffscreenDemo(demo, SpongePath::culled);
     }
 
     Image frameAt(double reading)

@@ -18,7 +18,7 @@ constexpr double step = 1.0 / 16777215.0; // one step of a 24-bit depth buffer
 // into an 800 × 600 viewport, as gluPerspective and glViewport would set it.
 View straightView()
 {
-    return viewOf(perspectiveMatrix({90.0, 4.0 / 3.0, 0.1, 100.0}), identityMatrix(), {0, 0, 800, 600});
+    return viewOf(perspectiveMatrix({90.0, 4.0 / 3.0, 0.1, 100.0}), identityMatrix(), {0, 0, 800, 600}, 8);
 }
 
 // Window depth of a point at distance d in front of the eye in straightView.
@@ -150,7 +150,7 @@ TEST(Footprint, ABlocksBoundHoldsEachOfItsCubes)
     int compared = 0, unbounded = 0;
     for (int view = 0; view < 40; ++view) {
         const CameraAngles angles{angle(random), angle(random), angle(random)};
-        const View v = viewOf(perspectiveMatrix(perspective), cameraMatrix(angles), {0, 0, 800, 600});
+        const View v = viewOf(perspectiveMatrix(perspective), cameraMatrix(angles), {0, 0, 800, 600}, 8);
         for (std::size_t b = 0; b < 400; b += 7) {
             const Block& block = tree.blocks[b];
             const Footprint whole = blockFootprintOf(v, block.box, tree.edge);
@@ -200,8 +200,15 @@ TEST(Occluder, AHeadOnCoreClaimsItsFaceAtItsDepth)
     const double bottom = straightRow(-0.5, 2.0), top = straightRow(0.5, 2.0);
     EXPECT_TRUE(claims(left + 0.1, bottom + 0.1)) << "just inside a corner";
     EXPECT_TRUE(claims(right - 0.1, top - 0.1));
-    EXPECT_FALSE(claims(left - 0.01, 300.0)) << "just outside the left edge";
-    EXPECT_FALSE(claims(left + 0.01, 300.0)) << "inside the edge by less than the GL may move it";
+    EXPECT_FALSE(claims(left - 0.001, 300.0)) << "just outside the left edge";
+    // the view's GL places corners on a grid of 1/256 pixel: within √2/256 of where they belong
+    EXPECT_FALSE(claims(left + 0.005, 300.0)) << "inside the edge by less than the GL may move it";
+    EXPECT_TRUE(claims(left + 0.01, 300.0)) << "inside by more, and by more than its clip coordinates may err";
+    // on a grid of 1/16, as far as 0.088
+    Occluder coarse;
+    ASSERT_TRUE(occluderOf(viewOf(perspectiveMatrix({90.0, 4.0 / 3.0, 0.1, 100.0}), identityMatrix(), {0, 0, 800, 600}, 4),
+                           core, coarse));
+    EXPECT_GT(coarse.k[0] - occluder.k[0], 0.08) << "a coarser grid claims less";
     const double farthest = occluder.a[0] * 400.0 + occluder.b[0] * 300.0 + occluder.c[0];
     EXPECT_GE(farthest, windowDepthAt(2.0));
     EXPECT_LT(farthest, windowDepthAt(2.0) + 1e-5);
@@ -314,9 +321,9 @@ TEST(DepthBound, OnlyACellFartherThanTheBoundInsideTheFootprintLetsItShow)
     const double held = 0.9;
     const DepthBound whole = boundWithSquare(1, 100.5, 200.5, 139.5, 229.5, held);
     const double kept = boundAt(whole, 0, 0); // the depth, a little farther for its rounding
-    EXPECT_TRUE(hides(whole, footprintAt(110, 205, 125, 220, kept + 2.5 * step)))
+    EXPECT_EQ(sightOf(whole, footprintAt(110, 205, 125, 220, kept + 2.5 * step)), Sight::hidden)
         << "every cell holds a depth two steps and more in front";
-    EXPECT_FALSE(hides(whole, footprintAt(110, 205, 125, 220, kept + 1.5 * step)))
+    EXPECT_EQ(sightOf(whole, footprintAt(110, 205, 125, 220, kept + 1.5 * step)), Sight::mayShow)
         << "a stored depth only one step in front may be passed after rounding";
 
     const Footprint footprint = footprintAt(110, 205, 125, 220, kept + 2.5 * step);
@@ -332,7 +339,8 @@ TEST(DepthBound, OnlyACellFartherThanTheBoundInsideTheFootprintLetsItShow)
         {"bare just above it", 139.5, 220.5, true},
     };
     for (const auto& b : bare)
-        EXPECT_EQ(hides(boundWithSquare(1, 100.5, 200.5, b.x1, b.y1, held), footprint), b.hidden) << b.what;
+        EXPECT_EQ(sightOf(boundWithSquare(1, 100.5, 200.5, b.x1, b.y1, held), footprint) == Sight::hidden, b.hidden)
+            << b.what;
 }
 
 // A box seen corner on projects to a diamond in its rectangle: a bare cell in
@@ -349,7 +357,9 @@ TEST(DepthBound, OnlyCellsWithinReachOfTheProjectionCount)
     diamond.reach = 2.0;
     // two squares cover all of [100, 139] x [200, 229] but the columns right of x1 in the rows from y0 up
     const auto barePastAbove = [&](double x1, double y0) {
-        return hides(boundWithSquares(1, {{100.5, 200.5, 139.5, y0 - 1.0, 0.8}, {100.5, y0, x1, 229.5, 0.8}}), diamond);
+        const DepthBound bound =
+            boundWithSquares(1, {{100.5, 200.5, 139.5, y0 - 1.0, 0.8}, {100.5, y0, x1, 229.5, 0.8}});
+        return sightOf(bound, diamond) == Sight::hidden;
     };
     EXPECT_TRUE(barePastAbove(128.5, 218.5)) << "the rectangle's corner, 3.5 pixels beyond the diamond's edge";
     EXPECT_FALSE(barePastAbove(125.5, 215.5)) << "beside the diamond's edge, within reach";
@@ -358,12 +368,12 @@ TEST(DepthBound, OnlyCellsWithinReachOfTheProjectionCount)
 TEST(DepthBound, FootprintsOutsideTheBoxOrWithoutABound)
 {
     const DepthBound bound = boundWithSquare(1, 100.5, 200.5, 139.5, 229.5, 0.0);
-    EXPECT_TRUE(hides(bound, footprintAt(0, 0, 99, 500, 0.5))) << "left of the box, scissored away";
-    EXPECT_TRUE(hides(bound, footprintAt(100, 230, 140, 500, 0.5))) << "above it";
-    Footprint unbounded;
-    unbounded.inView = true;
-    EXPECT_FALSE(hides(bound, unbounded));
-    EXPECT_TRUE(hides(bound, Footprint{})) << "out of view";
+    EXPECT_EQ(sightOf(bound, footprintAt(0, 0, 99, 500, 0.5)), Sight::hidden) << "left of the box, scissored away";
+    EXPECT_EQ(sightOf(bound, footprintAt(100, 230, 140, 500, 0.5)), Sight::hidden) << "above it";
+    EXPECT_EQ(sightOf(bound, Footprint{}), Sight::mayShow) << "a footprint never filled in, or with no bound";
+    Footprint outOfView;
+    outOfView.inView = false;
+    EXPECT_EQ(sightOf(bound, outOfView), Sight::outOfView);
 }
 
 // A wall of cubes straight ahead, and cubes behind it: one hidden, one seen
@@ -377,7 +387,7 @@ TEST(Choice, AWallHidesWhatIsBehindItAndNothingElse)
     const std::size_t wall = cubes.size();
     cubes.push_back({0.0f, 0.0f, -1.5f, 0.1f}); // behind the middle of the wall
     cubes.push_back({1.5f, 0.0f, -1.5f, 0.1f}); // beside it
-    Visibility visibility = makeVisibility(cubes, 24);
+    Visibility visibility = makeVisibility(cubes, 24, 8);
     chooseShownCubes(visibility, cubes, straightView(), {0, 0, 800, 600});
     std::vector<bool> shown(cubes.size(), false);
     for (std::uint32_t cube : visibility.shown) {

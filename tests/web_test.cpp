@@ -355,7 +355,7 @@ TEST_F(WebTest, APictureSurvivesALostContext)
 Image desktopFrame(double seconds)
 {
     OffscreenDemo demo;
-    if (!startOffscreenDemo(demo, SpongeKind::singleList)) {
+    if (!startOffscreenDemo(demo, SpongePath::singleList)) {
         ADD_FAILURE() << "no offscreen context";
         return {};
     }

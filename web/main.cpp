@@ -165,7 +165,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lattice_show_seconds()
 // The cubes the last frame drew, for anyone measuring the page.
 extern "C" EMSCRIPTEN_KEEPALIVE int lattice_cubes_drawn()
 {
-    return pageDemo ? int(pageDemo->renderer.visibility.shown.size()) : 0;
+    return pageDemo ? int(pageDemo->renderer.corePlaces.size()) : 0;
 }
 
 // The sponge's level: the one asked for, or the demo's own where there is no

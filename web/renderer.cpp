@@ -146,16 +146,24 @@ void cutTo(const PixelBox& box)
     glEnable(GL_SCISSOR_TEST);
 }
 
-// The cubes that can show this frame, and where each puts its core and its outline.
+// The cubes that can show this frame, or every cube where the GL is not as
+// the culling assumes, and where each puts its core and its outline.
 void placeChosenCubes(WebRenderer& r, const SceneFrame& frame)
 {
-    chooseShownCubes(r.visibility, r.cubes, spongeViewOf(frame), frame.spongeBox);
     r.corePlaces.clear();
     r.outlinePlaces.clear();
-    for (std::uint32_t cube : r.visibility.shown) {
-        r.corePlaces.push_back(corePlace(r.cubes[cube]));
-        r.outlinePlaces.push_back(outlinePlace(r.cubes[cube]));
+    const auto place = [&](const Cube& cube) {
+        r.corePlaces.push_back(corePlace(cube));
+        r.outlinePlaces.push_back(outlinePlace(cube));
+    };
+    if (!r.culled) {
+        for (const Cube& cube : r.cubes)
+            place(cube);
+        return;
     }
+    chooseShownCubes(r.visibility, r.cubes, spongeViewOf(frame, r.visibility.subpixelBits), frame.spongeBox);
+    for (std::uint32_t cube : r.visibility.shown)
+        place(r.cubes[cube]);
 }
 
 // The batch buffer's unit cubes, `vertices` a cube, put in their places, a
@@ -252,9 +260,11 @@ void askTheGL(WebRenderer& r)
 {
     reportFailedLink(r.spongeProgram);
     reportFailedLink(r.glyphProgram);
-    GLint depthBits = 0;
+    GLint depthBits = 0, subpixelBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    r.visibility = makeVisibility(r.cubes, depthBits);
+    glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
+    r.culled = meetsTheCullingsAssumptions(depthBits, subpixelBits);
+    r.visibility = makeVisibility(r.cubes, depthBits, subpixelBits);
     const auto uniform = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
     r.sponge = {uniform(r.spongeProgram, "places"), uniform(r.spongeProgram, "projection"),
                 uniform(r.spongeProgram, "modelview"), uniform(r.spongeProgram, "eye"),

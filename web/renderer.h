@@ -28,7 +28,8 @@ struct WebRenderer {
     // written each frame into storage kept for every cube of the level, so
     // that a frame after the first allocates nothing.
     CubeList cubes;
-    Visibility visibility; // for the depth buffer's bits, which the first frame asks the GL
+    Visibility visibility; // for the depth buffer's bits and the sub-pixel grid, which the first frame asks the GL
+    bool culled = true;    // the GL is as the culling assumes: only the cubes that can show are drawn
     std::vector<CubePlace> corePlaces;
     std::vector<CubePlace> outlinePlaces;
 

@@ -163,6 +163,7 @@ std::vector<unsigned char> readSquare(int pixels)
 // cubes that can show in it, as the demo does, each from the unit cube's list.
 std::vector<unsigned char> drawSquare(const CubeList& cubes, int pixels, IconFit fit, float lineWidth, bool allWhite)
 {
+    constexpr SpongeColours demoColours{black, green}, white{{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
     Tile tile;
     tile.count = (pixels + contextSquare - 1) / contextSquare;
     const int side = pixels / tile.count;
@@ -174,21 +175,13 @@ std::vector<unsigned char> drawSquare(const CubeList& cubes, int pixels, IconFit
         for (tile.column = 0; tile.column < tile.count; ++tile.column) {
             setIconView(pixels, fit, tile);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            chooseShownCubes(drawing.visibility, cubes, currentGlView(), {0, 0, side, side});
-            for (int pass = 0; pass < 2; ++pass) {
-                pass == 0 ? startCores() : startOutlines();
-                if (allWhite)
-                    glColor3f(1.0f, 1.0f, 1.0f);
-                for (std::uint32_t cube : drawing.visibility.shown)
-                    drawCubeThrough(cubes[cube], pass == 0 ? coreScale : 1.0, drawing.unitCube);
-            }
+            drawSponge(drawing, currentGlView(), {0, 0, side, side}, allWhite ? white : demoColours);
             const std::vector<unsigned char> drawn = readSquare(side);
             for (int y = 0; y < side; ++y)
                 std::copy_n(&drawn[3 * std::size_t(y) * side], 3 * side,
                             &square[3 * (std::size_t(tile.row * side + y) * pixels + std::size_t(tile.column) * side)]);
         }
     glLineWidth(1.0f);
-    glDeleteLists(drawing.unitCube, 1);
     return square;
 }
 
