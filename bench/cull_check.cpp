@@ -5,57 +5,36 @@
 // demo shows, over and over. Then views spread evenly over all turns of the
 // three axes. At every tenth view the cubes owning a pixel are found by colour and
 // must all have been drawn. Prints what it checked; exits 1 at the first difference.
-#include "fixed_function/sponge_list.h"
-#include "offscreen/front_most.h"
-#include "offscreen/offscreen_demo.h"
+#include "command_line/command_line.h"
+#include "offscreen/exactness.h"
 
-#include <GL/gl.h>
-
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <string>
-#include <vector>
 
 namespace {
 
-struct Check {
-    CubeList cubes;
-    SpongeDrawing reference, culled;
-    std::vector<unsigned char> expected, got;
-    long views = 0, frontMostChecks = 0, shownTotal = 0, owningTotal = 0;
+struct Totals {
+    long views = 0, ownersLooked = 0, shown = 0, owning = 0;
 };
 
-bool checkView(Check& check, const CameraAngles& angles, bool checkFrontMost)
+// One view of both drawings: says what differed, if anything did.
+bool passes(ExactnessCheck& check, Totals& totals, const CameraAngles& angles, bool lookAtOwners)
 {
-    // an empty scroller: the sponge alone is compared
-    const SceneFrame frame = composeFrame(angles, makeScroller(""), 800, 600);
-    drawFrame(check.reference, frame);
-    readColourBuffer(check.expected);
-    drawFrame(check.culled, frame);
-    readColourBuffer(check.got);
-    ++check.views;
-    check.shownTotal += check.culled.cubesShown;
-    if (check.got != check.expected) {
+    const ViewVerdict verdict = checkView(check, angles, lookAtOwners);
+    ++totals.views;
+    totals.shown += check.culled.cubesShown;
+    if (!verdict.samePixels) {
         std::printf("DIFFERENT at angles %.9f, %.9f, %.9f\n", angles[0], angles[1], angles[2]);
         return false;
     }
-    if (!checkFrontMost)
-        return true;
-    std::vector<char> drawn(check.cubes.size(), 0);
-    for (std::uint32_t cube : check.culled.visibility.shown)
-        drawn[cube] = 1;
-    const std::vector<char> owners = frontMostCubes(check.cubes, frame);
-    ++check.frontMostChecks;
-    for (std::size_t i = 0; i < owners.size(); ++i) {
-        check.owningTotal += owners[i];
-        if (owners[i] && !drawn[i]) {
-            std::printf("cube %zu owns a pixel but was left out, angles %.9f, %.9f, %.9f\n", i, angles[0],
-                        angles[1], angles[2]);
-            return false;
-        }
+    if (verdict.ownerLeftOut) {
+        std::printf("cube %zu owns a pixel but was left out, angles %.9f, %.9f, %.9f\n", *verdict.ownerLeftOut,
+                    angles[0], angles[1], angles[2]);
+        return false;
     }
+    totals.ownersLooked += verdict.ownersLooked;
+    totals.owning += verdict.owning;
     return true;
 }
 
@@ -69,45 +48,37 @@ void progress(long done, long total)
 int main(int argc, char** argv)
 {
     // the number of spread views, and the sponge's level; the demo's 2160 frames always run
-    const long spread = argc > 1 ? std::atol(argv[1]) : 1000;
+    const std::optional<long> spread = argc > 1 ? readWholeNumber(argv[1], 0, 1000000000) : 1000;
     const std::optional<int> asked = argc > 2 ? readLevel(argv[2]) : demoLevel;
-    if (spread < 0 || !asked || !startOffscreenScene()) {
-        std::fprintf(stderr, "usage: %s [spread views] [level %d to %d]; needs an offscreen OpenGL context\n", argv[0],
-                     lowestLevel, highestLevel);
+    if (!spread || !asked || argc > 3) {
+        std::fprintf(stderr, "usage: %s [spread views] [level %d to %d]\n", argv[0], lowestLevel, highestLevel);
         return 2;
     }
     const int level = *asked;
-    Check check;
-    check.cubes = spongeOfLevel(level);
-    check.reference = makeSpongeDrawing(check.cubes, SpongePath::singleList);
-    check.culled = makeSpongeDrawing(check.cubes, SpongePath::culled);
-    if (check.culled.path != SpongePath::culled) {
-        std::printf("this context cannot cull: nothing to check\n");
+    ExactnessCheck check;
+    if (!startExactnessCheck(check, designWidth, designHeight, level)) {
+        std::printf("no offscreen OpenGL context that culls: nothing to check\n");
         return 1;
     }
-
+    Totals totals;
     const long demoFrames = 36 * 60;
     for (long frame = 0; frame < demoFrames; ++frame) {
         const double reading = frame / 60.0;
-        if (!checkView(check, cameraAngles([reading] { return reading; }), frame % 10 == 0))
+        if (!passes(check, totals, cameraAngles([reading] { return reading; }), frame % 10 == 0))
             return 1;
-        progress(frame + 1, demoFrames + spread);
+        progress(frame + 1, demoFrames + *spread);
     }
-    const double steps[3] = {0.6180339887, 0.7548776662, 0.5698402910};
-    for (long k = 1; k <= spread; ++k) {
-        CameraAngles angles{};
-        for (int axis = 0; axis < 3; ++axis)
-            angles[axis] = float(360.0 * std::fmod(double(k) * steps[axis], 1.0));
-        if (!checkView(check, angles, k % 10 == 0))
+    for (long k = 1; k <= *spread; ++k) {
+        if (!passes(check, totals, spreadView(k), k % 10 == 0))
             return 1;
-        progress(demoFrames + k, demoFrames + spread);
+        progress(demoFrames + k, demoFrames + *spread);
     }
     std::fprintf(stderr, "\n");
     std::printf("level %d, %zu cubes: %ld views byte for byte the single list's: %ld frames of the demo at 60 a "
                 "second over 36 s, %ld spread over all turns\n",
-                level, check.cubes.size(), check.views, demoFrames, spread);
+                level, check.cubes.size(), totals.views, demoFrames, *spread);
     std::printf("front-most cubes all drawn at %ld of them: %.0f cubes owning pixels there, %.0f drawn a view, on average\n",
-                check.frontMostChecks, double(check.owningTotal) / double(check.frontMostChecks),
-                double(check.shownTotal) / double(check.views));
+                totals.ownersLooked, double(totals.owning) / double(totals.ownersLooked),
+                double(totals.shown) / double(totals.views));
     return 0;
 }

@@ -3,7 +3,7 @@
 #include "offscreen_pixels.h"
 
 #include "fixed_function/sponge_list.h"
-#include "offscreen/front_most.h"
+#include "offscreen/exactness.h"
 #include "offscreen/offscreen_demo.h"
 
 #include <GL/glext.h>
@@ -22,65 +22,24 @@ std::string describe(const CameraAngles& angles)
     return "angles " + std::to_string(angles[0]) + ", " + std::to_string(angles[1]) + ", " + std::to_string(angles[2]);
 }
 
-// Views spread evenly over every turn of the three axes: additive recurrences
-// on three irrational steps cover the cube of angles.
-CameraAngles spreadView(int k)
-{
-    const double steps[3] = {0.6180339887, 0.7548776662, 0.5698402910};
-    CameraAngles angles{};
-    for (int axis = 0; axis < 3; ++axis)
-        angles[axis] = float(360.0 * std::fmod(k * steps[axis], 1.0));
-    return angles;
-}
-
 // The demo's start-up in a drawing of the given size, with the sponge of the
 // given level both as the single list and culled.
 struct CulledSponges {
-    int width = 800, height = 600;
-    SpongeDrawing reference, culled;
-    std::vector<unsigned char> expected, got;
+    ExactnessCheck check;
 
-    bool start(int drawingWidth, int drawingHeight, int level = demoLevel)
-    {
-        width = drawingWidth;
-        height = drawingHeight;
-        if (!startOffscreenScene(width, height))
-            return false;
-        const CubeList cubes = spongeOfLevel(level);
-        reference = makeSpongeDrawing(cubes, SpongePath::singleList);
-        culled = makeSpongeDrawing(cubes, SpongePath::culled);
-        return culled.path == SpongePath::culled;
-    }
-
-    // The frame with the message at its start, as both sponges draw it.
-    SceneFrame frameAt(const CameraAngles& angles) const
-    {
-        return composeFrame(angles, makeScroller(scrollerMessage), width, height);
-    }
+    bool start(int width, int height, int level = demoLevel) { return startExactnessCheck(check, width, height, level); }
 
     // The culled frame is the single list's, and, where asked, every cube that owns a pixel was drawn.
-    void expectExact(const CameraAngles& angles, bool checkFrontMost)
+    void expectExact(const CameraAngles& angles, bool lookAtOwners)
     {
-        const SceneFrame frame = frameAt(angles);
-        drawFrame(reference, frame);
-        readColourBuffer(expected);
-        drawFrame(culled, frame);
-        readColourBuffer(got);
-        ASSERT_TRUE(got == expected) << describe(angles) << " at " << width << " x " << height;
-        if (!checkFrontMost)
+        const ViewVerdict verdict = checkView(check, angles, lookAtOwners);
+        ASSERT_TRUE(verdict.samePixels) << describe(angles) << " at " << check.width << " x " << check.height;
+        if (!lookAtOwners)
             return;
-        std::vector<char> drawn(culled.cubes.size(), 0);
-        for (std::uint32_t cube : culled.visibility.shown)
-            drawn[cube] = 1;
-        const std::vector<char> owners = frontMostCubes(culled.cubes, frame);
-        int owning = 0;
-        for (std::size_t i = 0; i < owners.size(); ++i)
-            if (owners[i]) {
-                ++owning;
-                ASSERT_TRUE(drawn[i]) << "cube " << i << " owns a pixel but was left out, " << describe(angles);
-            }
+        ASSERT_FALSE(verdict.ownerLeftOut) << "cube " << *verdict.ownerLeftOut << " owns a pixel but was left out, "
+                                           << describe(angles);
         // many of the cubes drawn own a pixel (at level 3 some two in three): the check has something to hold
-        EXPECT_GT(owning, int(culled.visibility.shown.size() / 4)) << describe(angles);
+        EXPECT_GT(verdict.owning, int(check.culled.visibility.shown.size() / 4)) << describe(angles);
     }
 };
 
@@ -124,7 +83,7 @@ TEST_F(CulledFramesTest, ViewsAlongTheSymmetryAxesAreTheSingleListsPixels)
 TEST_F(CulledFramesTest, LaterFramesKeepTheirStorage)
 {
     sponges.expectExact(anglesAt(3.0), false);
-    const Visibility& visibility = sponges.culled.visibility;
+    const Visibility& visibility = sponges.check.culled.visibility;
     const auto storage = [&] {
         std::vector<const void*> places = {visibility.shown.data()};
         for (const Strip& strip : visibility.strips)
@@ -143,7 +102,7 @@ TEST_F(CulledFramesTest, LaterFramesKeepTheirStorage)
 // What the frame function relies on finding after the sponge, as after the single list.
 TEST_F(CulledFramesTest, CulledSpongeLeavesTheSingleListsState)
 {
-    drawFrame(sponges.culled, sponges.frameAt(anglesAt(1.5)));
+    drawFrame(sponges.check.culled, composeFrame(anglesAt(1.5), makeScroller(scrollerMessage), 800, 600));
     GLint polygonMode[2] = {}, stackDepth = 0, listBase = -1;
     GLfloat colour[4] = {};
     GLboolean colourMask[4] = {};
@@ -164,17 +123,20 @@ TEST_F(CulledFramesTest, CulledSpongeLeavesTheSingleListsState)
 }
 
 // Drawings of other sizes, each letterboxed its own way: a 4K screen, whose
-// picture is 2880 × 2160, a common laptop's and an odd tall one.
+// picture is 2880 × 2160, a common laptop's, an odd tall one, and the
+// smallest windows there are, whose sponge box is a pixel or none.
 TEST(CulledFramesAtOtherSizes, AreTheSingleListsPixels)
 {
+    // the tiny ones have too few pixels for most drawn cubes to own one: their owners are not looked at
     const struct {
         int width, height, views;
-    } sizes[] = {{3840, 2160, 2}, {1366, 768, 4}, {333, 777, 4}};
+        bool lookAtOwners;
+    } sizes[] = {{3840, 2160, 2, true}, {1366, 768, 4, true}, {333, 777, 4, true}, {1, 1, 4, false}, {2, 3, 4, false}};
     for (const auto& size : sizes) {
         CulledSponges sponges;
         ASSERT_TRUE(sponges.start(size.width, size.height));
         for (int k = 1; k <= size.views; ++k)
-            sponges.expectExact(spreadView(7 * k), k == 1);
+            sponges.expectExact(spreadView(7 * k), k == 1 && size.lookAtOwners);
     }
 }
 
@@ -291,39 +253,35 @@ struct BoundsTest : ::testing::Test {
 };
 
 // The cube's edges run along z at x, y = ±1/54: the eye stands beside their
-// lines, from exactly on one to a hundredth away, so that edges are seen end on.
-TEST_F(BoundsTest, ACubesFragmentsStayInsideItsFootprint)
+// lines, from exactly on one to a hundredth away, so that edges are seen end
+// on; and lines as wide as the icon tool draws them, each fragment of the thin
+// line stretched across the width, no nearer.
+TEST_F(BoundsTest, ACubesFragmentsStayInsideItsFootprintAtEveryLineWidth)
 {
     const Cube cube{0.0f, 0.0f, 0.0f, 1.0f / 27.0f};
     const double edge = 1.0 / 54.0;
-    for (double offset : {0.0, 1e-5, 1e-4, 3e-4, 1e-3, 3e-3, 1e-2})
-        for (double distance : {0.05, 0.2, 0.6})
-            for (double tilt : {0.0, 7.0, 31.0}) {
-                placeEye(0.0, edge + offset, edge + offset / 2, distance, tilt);
-                drawCubes({cube}, true, true);
-                expectInside(footprintOf(currentGlView(), boxOf(cube)),
-                             "offset " + std::to_string(offset) + ", distance " + std::to_string(distance) +
-                                 ", tilt " + std::to_string(tilt));
-            }
-}
-
-// Lines wider than a pixel, as the icon tool draws them: each fragment of the
-// thin line stretched across the width, no nearer.
-TEST_F(BoundsTest, AWideLinesFragmentsStayInsideItsFootprint)
-{
-    const Cube cube{0.0f, 0.0f, 0.0f, 1.0f / 27.0f};
-    const double edge = 1.0 / 54.0;
-    for (float width : {2.0f, 5.0f, 16.0f})
-        for (double offset : {0.0, 3e-4, 1e-2})
-            for (double tilt : {0.0, 31.0}) {
-                placeEye(0.0, edge + offset, edge + offset / 2, 0.2, tilt);
-                glLineWidth(width);
-                drawCubes({cube}, true, true);
-                const View view = currentGlView();
-                glLineWidth(1.0f);
-                expectInside(footprintOf(view, boxOf(cube)), "width " + std::to_string(width) + ", offset " +
-                                                                 std::to_string(offset) + ", tilt " + std::to_string(tilt));
-            }
+    const struct {
+        float width;
+        std::vector<double> offsets, distances, tilts;
+    } widths[] = {
+        {1.0f, {0.0, 1e-5, 1e-4, 3e-4, 1e-3, 3e-3, 1e-2}, {0.05, 0.2, 0.6}, {0.0, 7.0, 31.0}},
+        {2.0f, {0.0, 3e-4, 1e-2}, {0.2}, {0.0, 31.0}},
+        {5.0f, {0.0, 3e-4, 1e-2}, {0.2}, {0.0, 31.0}},
+        {16.0f, {0.0, 3e-4, 1e-2}, {0.2}, {0.0, 31.0}},
+    };
+    for (const auto& w : widths)
+        for (double offset : w.offsets)
+            for (double distance : w.distances)
+                for (double tilt : w.tilts) {
+                    placeEye(0.0, edge + offset, edge + offset / 2, distance, tilt);
+                    glLineWidth(w.width);
+                    drawCubes({cube}, true, true);
+                    const View view = currentGlView();
+                    glLineWidth(1.0f);
+                    expectInside(footprintOf(view, boxOf(cube)),
+                                 "width " + std::to_string(w.width) + ", offset " + std::to_string(offset) +
+                                     ", distance " + std::to_string(distance) + ", tilt " + std::to_string(tilt));
+                }
 }
 
 // The same for a block of the sponge: twenty cubes, and any of their edges

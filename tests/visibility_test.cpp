@@ -402,4 +402,25 @@ TEST(Choice, AWallHidesWhatIsBehindItAndNothingElse)
     EXPECT_TRUE(shown[wall + 1]) << "the cube beside it";
 }
 
+// Drawings of no pixels and of one or two: a sponge box with no cells covers
+// and reads nothing, and leaves every cube out; one of a pixel or a few
+// keeps some. (Run under the sanitizers, a read out of range shows.)
+TEST(Choice, ABoxOfNoPixelsOrFewChoosesWithinIt)
+{
+    const CubeList cubes = spongeOfLevel(demoLevel);
+    const struct {
+        int width, height;
+        bool someShown;
+    } sizes[] = {{0, 0, false}, {1, 0, false}, {0, 3, false}, {1, 1, true}, {2, 3, true}};
+    for (const auto& size : sizes)
+        for (int strips : {1, 2}) {
+            Visibility visibility = makeVisibility(cubes, 24, 8, strips);
+            const SceneFrame frame = composeFrame({10.0f, 20.0f, 30.0f}, makeScroller(""), size.width, size.height);
+            chooseShownCubes(visibility, cubes, spongeViewOf(frame, 8), frame.spongeBox);
+            const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height) + " in " +
+                                     std::to_string(strips) + " strips";
+            EXPECT_EQ(!visibility.shown.empty(), size.someShown) << what;
+        }
+}
+
 } // namespace
