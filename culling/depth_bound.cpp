@@ -274,10 +274,14 @@ void touchTiles(DepthBound& bound, int tileRow, int first, int last)
         bound.touched[at + std::size_t(tile)] = true;
         // the columns past the box's last hold nothing at all
         const int wholeTo = std::min(size, bound.columns - tile * size);
+        static_assert(size == 8);
+        const Four column = {0.0f, 1.0f, 2.0f, 3.0f};
+        const Four low = column < float(wholeTo) ? nothingDrawn + Four{} : -nothingDrawn + Four{};
+        const Four high = column + 4.0f < float(wholeTo) ? nothingDrawn + Four{} : -nothingDrawn + Four{};
         for (int row = tileRow * size; row < rowTo; ++row) {
             float* cells = cellRow(bound, row) + tile * size;
-            std::fill(cells, cells + wholeTo, nothingDrawn);
-            std::fill(cells + wholeTo, cells + size, -nothingDrawn);
+            storeFour(cells, low);
+            storeFour(cells + 4, high);
         }
     }
 }
