@@ -193,16 +193,21 @@ bool chooseUpTo(Strip& strip, const Blocks& blocks, const CubeList& cubes, const
     return !strip.queue.empty();
 }
 
+void gatherShown(Visibility& visibility, Strip& strip)
+{
+    for (; strip.gathered < strip.shown.size(); ++strip.gathered) {
+        const std::uint32_t cube = strip.shown[strip.gathered];
+        if (!visibility.isShown[cube]) {
+            visibility.isShown[cube] = true;
+            visibility.shown.push_back(cube);
+        }
+    }
+}
+
 void gatherShown(Visibility& visibility)
 {
     for (Strip& strip : visibility.strips)
-        for (; strip.gathered < strip.shown.size(); ++strip.gathered) {
-            const std::uint32_t cube = strip.shown[strip.gathered];
-            if (!visibility.isShown[cube]) {
-                visibility.isShown[cube] = true;
-                visibility.shown.push_back(cube);
-            }
-        }
+        gatherShown(visibility, strip);
 }
 
 void chooseShownCubes(Visibility& visibility, const CubeList& cubes, const View& view, const PixelBox& spongeBox)

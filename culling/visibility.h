@@ -76,8 +76,10 @@ void chooseShownCubes(Visibility& visibility, const CubeList& cubes, const View&
 // their own, and draw the cores of the cubes found so far, nearest first,
 // while the rest are looked for: a start, then for each strip steps that each
 // look on until the strip's `shown` holds `count` cubes (false once every cube
-// has been looked at); and, as often as wanted, the strips' cubes found since
-// gathered into `shown`.
+// has been looked at); and, as often as wanted, the cubes a strip (or every
+// strip) found since gathered into `shown`, once its choosing has stopped
+// for the while.
 void startChoosing(Visibility& visibility, const View& view, const PixelBox& spongeBox);
 bool chooseUpTo(Strip& strip, const Blocks& blocks, const CubeList& cubes, const View& view, std::size_t count);
+void gatherShown(Visibility& visibility, Strip& strip);
 void gatherShown(Visibility& visibility);

@@ -77,7 +77,8 @@ void chooseAndDraw(SpongeDrawing& drawing, const View& view, const PixelBox& box
     for (bool more = true; more;) {
         const std::size_t drawn = visibility.shown.size();
         more = chooseUpTo(own, visibility.blocks, drawing.cubes, view, own.shown.size() + step);
-        gatherShown(visibility);
+        // the other strips' cubes wait until the helper is done with them
+        gatherShown(visibility, own);
         if (colours)
             drawChosen(drawing, drawn, coreScale);
     }
