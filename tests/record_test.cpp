@@ -279,6 +279,26 @@ TEST_P(FrameRunTest, PngFramesEqualTheFrameFunctionsOwnPixels)
 INSTANTIATE_TEST_SUITE_P(Levels, FrameRunTest, ::testing::ValuesIn(frameRuns),
                          [](const ::testing::TestParamInfo<FrameRun>& info) { return info.param.name; });
 
+// The smallest drawings there are, a picture of a pixel and one of two by
+// three, whose sponge box holds a pixel or none: a frame each, the frame
+// function's own.
+TEST_F(RecordTest, TheSmallestSizesAreTheFrameFunctionsPixels)
+{
+    const struct {
+        int width, height;
+    } sizes[] = {{1, 1}, {2, 3}};
+    for (const auto& size : sizes) {
+        const std::string asked = std::to_string(size.width) + "x" + std::to_string(size.height);
+        const Result result = record({"--size", asked, "--fps", "2", "--start", "1", "--seconds", "0.5", "frame-%06d.png"});
+        ASSERT_TRUE(result.ending.exitedWith(0)) << asked << ": " << result.errors;
+        DemoFrames demo;
+        ASSERT_TRUE(demo.start(SpongePath::culled, demoLevel, size.width, size.height));
+        const std::string recorded = decodeImage(work + "/" + frameFile(0));
+        EXPECT_TRUE(recorded == topRowFirst(demo.frame(2, 2))) << asked;
+        removeFolder(work + "/" + frameFile(0));
+    }
+}
+
 TEST_F(RecordTest, Mp4OfTwoSecondsHas120FramesAt60AndTheSoundtrackBesideTheRecorder)
 {
     // the working folder holds no anthem.ogg: the one the build put beside the recorder plays

@@ -232,6 +232,24 @@ TEST_F(WideScreenTest, AWindowOfAGivenSize)
     expectExitsWithZero();
 }
 
+// Windows of the smallest sizes: a picture of a pixel, and one of two by
+// three, whose sponge box holds a pixel or none; the demo draws on in them
+// (its processor time grows, frame after frame) and ends on a close request.
+TEST_F(DemoTest, DrawsOnInTheSmallestWindows)
+{
+    for (const char* size : {"--window=1x1", "--window=2x3"}) {
+        arguments = {size};
+        const Window window = launch();
+        ASSERT_NE(window, Window(None)) << size;
+        const double used = processorSeconds(demo);
+        EXPECT_TRUE(waitUntil([&] { return processorSeconds(demo) > used + 0.05; }, patience)) << size << " drew nothing";
+        EXPECT_FALSE(waitForEnd(demo, 0.0).has_value()) << size << ": the demo ended";
+        // a close request: a window of a pixel may not have the keyboard
+        sendCloseRequest(x, window);
+        expectExitsWithZero();
+    }
+}
+
 // The desktop's own size, with the screen's mode left as it is: on a 5:4
 // screen, bars of 32 rows above and below the picture.
 struct FiveByFourScreenTest : DemoTest {
