@@ -14,6 +14,9 @@
 #include "sound_server.h"
 #include "tools/anthem/vorbis_file.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -142,14 +145,23 @@ struct WebTest : ::testing::Test {
                                                 << readFile(folder + "/server-errors.txt");
     }
 
+    // Every driver a test starts ends, and is reaped, within the test: one
+    // left running, or ended and never reaped, is a fault of the test's.
     void TearDown() override
     {
         if (server > 0)
             killAndReap(server);
+        for (const pid_t child : childrenOf(getpid())) {
+            ADD_FAILURE() << "a child of the test, " << child << ", still runs";
+            killAndReap(child);
+        }
+        for (pid_t child; (child = waitpid(-1, nullptr, WNOHANG)) > 0;)
+            ADD_FAILURE() << "a child of the test, " << child << ", ended unreaped";
         removeFolder(folder);
     }
 
-    Launch driver(const std::vector<std::string>& steps) const
+    // Starts the driver through the steps, for a test that may act while the page runs.
+    pid_t startDriving(const std::vector<std::string>& steps)
     {
         Launch launch;
         launch.words = {"node", WEB_DRIVER, folder};
@@ -159,24 +171,38 @@ struct WebTest : ::testing::Test {
         // Chromium draws on the processor too, and a busy machine starves a
         // low-latency stream: half a second of buffer keeps what is heard whole
         launch.environment = {{"PULSE_SERVER", soundServer}, {"PULSE_LATENCY_MSEC", "500"}};
-        return launch;
+        return startChild(launch);
     }
 
-    // Runs the driver through the steps to its end; what it reported.
-    Report drive(const std::vector<std::string>& steps)
+    // Lets a driver that waits for the file "stop" go on, and waits for its
+    // end, killing it after the deadline; in any case it is reaped. What it
+    // reported, once it is seen to have ended well, and the page and the
+    // network to have complained of nothing but `expected`, each complaint
+    // with the page's address left out.
+    Report stopDriving(pid_t driving, std::vector<std::string> expected = {})
     {
-        const std::optional<Ending> ending = runToEnd(driver(steps), 10.0 * webPatience);
+        writeFile(folder + "/stop", "");
+        const std::optional<Ending> ending = waitForEnd(driving, 10.0 * webPatience);
+        if (!ending)
+            killAndReap(driving);
         const Report report = readReport(folder + "/report.txt");
         EXPECT_TRUE(ending && ending->exitedWith(0))
             << "the driver failed: " << report.first("driver-error") << "\n"
             << readFile(folder + "/driver-errors.txt").substr(0, 3000);
+        std::vector<std::string> complaints = report.complaints();
+        for (std::string& complaint : complaints)
+            if (const std::size_t at = complaint.find(address); at != std::string::npos)
+                complaint.erase(at, address.size());
+        std::sort(complaints.begin(), complaints.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(complaints, expected) << joined(complaints);
         return report;
     }
 
-    // Starts the driver for a test that acts while the page runs.
-    pid_t startDriving(const std::vector<std::string>& steps)
+    // Runs the driver through the steps to its end, and stops it as above.
+    Report drive(const std::vector<std::string>& steps, const std::vector<std::string>& expected = {})
     {
-        return startChild(driver(steps));
+        return stopDriving(startDriving(steps), expected);
     }
 
     // Waits until the driver has done a step.
@@ -227,7 +253,6 @@ TEST_F(WebTest, LoadsWithoutComplaintAsABlackPageWithNoScrollbars)
                "fullscreen=true", "frames=2", "facts=f", "key=f", "fullscreen=false", "dblclick",
                "fullscreen=true", "dblclick", "fullscreen=false", "press=#screen", "fullscreen=true", "leave",
                "fullscreen=false", "frames=2", "facts=left"});
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     EXPECT_EQ(report.first("page.title"), "Lattice_Spin");
     EXPECT_EQ(report.first("page.scrollbars"), "false");
     EXPECT_EQ(report.first("page.canvas"), "800x600");
@@ -263,7 +288,6 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
     steps.push_back("move");
     steps.push_back("bar=1");
     const Report report = drive(steps);
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     // the page draws only the cubes that can show, as the desktop does: some hundreds of the 8000
     const int cubesDrawn = std::stoi("0" + report.first("live.cubesDrawn"));
     EXPECT_GT(cubesDrawn, 100);
@@ -302,7 +326,6 @@ TEST_F(WebTest, ReducedMotionOpensStillUntilPlayed)
                                  "frames=3", "shot=moving1", "facts=playing", "motion=no-preference",
                                  "frames=2", "motion=reduce", "frames=2", "settled", "shot=stilled0", "frames=10",
                                  "shot=stilled1", "facts=stilled"});
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     const std::string howToPlay = "Paused for reduced motion: press Space or P, or the Play button, to play";
     EXPECT_EQ(report.first("opened.note"), howToPlay);
     EXPECT_EQ(report.first("opened.playLabel"), "Play");
@@ -331,7 +354,6 @@ TEST_F(WebTest, APictureSurvivesALostContext)
     const Report report = drive({"open=" + address, "frames=3", "lose", "frames=5", "restore", "shot=back0",
                                  "frames=3", "shot=back1", "key=Space", "lose", "frames=2", "restore", "frames=2",
                                  "shot=paused"});
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     const std::string lost = "The browser took the picture's WebGL context away; the picture waits for it to come back.";
     EXPECT_EQ(report.all("console-log"), std::vector<std::string>(2, lost));
     std::cout << "the first frame after the context came back was drawn " << report.first("restored-ms")
@@ -428,7 +450,6 @@ TEST_F(WebTest, AChosenMomentIsTheDesktopsFrameWithinAPixel)
     for (const char* step : {"lose", "frames=2", "restore", "frames=2", "shot=restored"})
         steps.push_back(step);
     const Report report = drive(steps);
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     EXPECT_TRUE(screenshot("restored").rgb == screenshot("moment" + std::to_string(std::size(moments) - 1)).rgb)
         << "the moment is not drawn again on the context given back";
 
@@ -517,15 +538,9 @@ struct WebSoundTest : WebTest {
         writeFile(folder + "/click", "");
 
         const std::optional<Samples> heard = recordFromFirstSound(recording, seconds, webPatience);
-        writeFile(folder + "/stop", "");
-        const std::optional<Ending> ending = waitForEnd(driving, webPatience);
-        if (!ending)
-            killAndReap(driving);
-        EXPECT_TRUE(ending && ending->exitedWith(0)) << readReport(folder + "/report.txt").first("driver-error");
+        stopDriving(driving);
         ASSERT_TRUE(heard.has_value()) << "nothing was heard after the click, or too little";
         played = *heard;
-        const Report report = readReport(folder + "/report.txt");
-        EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     }
 
     // Once the show has stopped, at recorded frame `stoppedAt`: waits for the
@@ -552,18 +567,6 @@ struct WebSoundTest : WebTest {
         Samples second = recordedMono(recording, *silentFrom);
         second.resize(kRate);
         return second;
-    }
-
-    // Ends a driver that waits for the file "stop", and reads its report.
-    Report stopDriving(pid_t driving)
-    {
-        writeFile(folder + "/stop", "");
-        const std::optional<Ending> ending = waitForEnd(driving, webPatience);
-        if (!ending)
-            killAndReap(driving);
-        const Report report = readReport(folder + "/report.txt");
-        EXPECT_TRUE(ending && ending->exitedWith(0)) << report.first("driver-error");
-        return report;
     }
 };
 
@@ -700,7 +703,6 @@ TEST_F(WebSoundTest, SpaceAndAHiddenPageHoldThePictureTheShowClockAndTheMusic)
         ASSERT_TRUE(waitForStep("facts=" + name + "-going"));
     }
     const Report report = stopDriving(driving);
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
 
     for (const Hold& hold : holds) {
         SCOPED_TRACE(hold.name);
@@ -756,15 +758,9 @@ TEST_P(SilentPageTest, SaysWhyAndStaysSilent)
 {
     const SilentPage& silent = GetParam();
     silent.put(site);
-    const Report report = drive({"open=" + address, "click", "frames=30", "facts=after"});
+    const Report report = drive({"open=" + address, "click", "frames=30", "facts=after"}, silent.complaints);
     EXPECT_EQ(report.first("after.note"), silent.line);
     EXPECT_EQ(report.first("after.noteOpacity"), "1");
-    std::vector<std::string> complaints = report.complaints();
-    for (std::string& complaint : complaints)
-        if (const std::size_t at = complaint.find(address); at != std::string::npos)
-            complaint.erase(at, address.size());
-    std::sort(complaints.begin(), complaints.end());
-    EXPECT_EQ(complaints, silent.complaints) << joined(complaints);
     EXPECT_FALSE(report.has("pageerror"));
     EXPECT_EQ(peakOf(recordedMono(recording)), 0.0f) << "the page made a sound";
 }
@@ -790,7 +786,6 @@ TEST_F(WebTest, TheLetterboxFollowsTheWindow)
             steps.push_back(step);
     }
     const Report report = drive(steps);
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
 
     for (std::size_t i = 0; i < std::size(views); ++i) {
         const std::string name = "view" + std::to_string(i);
@@ -815,7 +810,6 @@ TEST_F(WebTest, TheLetterboxFollowsTheWindow)
 TEST_F(WebTest, RunsFortySecondsWithFramesComingAndAFlatHeap)
 {
     const Report report = drive({"open=" + address, "frames=10", "run=10", "heap=settled", "run=30", "heap=end"});
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     const std::vector<std::string> counts = report.all("frames");
     ASSERT_EQ(counts.size(), 4u);
     long before = 10;
@@ -889,13 +883,8 @@ TEST_F(WebTest, InstallsAndPlaysOfflineFromAnyFolder)
     killAndReap(server);
     server = -1;
     writeFile(folder + "/offline", "");
-    const std::optional<Ending> ending = waitForEnd(driving, 10.0 * webPatience);
-    if (!ending)
-        killAndReap(driving);
-    const Report report = readReport(folder + "/report.txt");
-    ASSERT_TRUE(ending && ending->exitedWith(0)) << report.first("driver-error");
+    const Report report = stopDriving(driving);
 
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     EXPECT_EQ(report.all("not-installable"), std::vector<std::string>{});
     EXPECT_EQ(report.first("preview"), "1200x630");
     EXPECT_EQ(report.first("first.title"), "Lattice_Spin");
@@ -916,7 +905,6 @@ TEST_F(WebTest, PlaysOpenedAsAFileAndSaysWhatItLacks)
 {
     const Report report = drive({"open=file://" + site + "/index.html#level=9", "frames=3", "shot=file0", "frames=3",
                                  "shot=file1", "facts=file"});
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     EXPECT_EQ(report.first("file.note"),
               "Opened as a file, the page plays silent and cannot be installed: serve its folder for both. "
               "There is no level 9: showing level 3, of levels 1 to 4.");
@@ -957,7 +945,6 @@ TEST_F(WebTest, CopiesALinkToTheMomentShownThatOpensOnIt)
                "clipboard=held", "facts=held", "key=p", "frames=1", "facts=before", "key=Tab", "key=Tab", "key=Tab",
                "key=Enter", "clipboard=playing", "facts=after", "follow=held", "frames=2", "shot=linked", "lose",
                "frames=2", "restore", "frames=2", "shot=linkedBack"});
-    EXPECT_EQ(report.complaints(), std::vector<std::string>{}) << joined(report.complaints());
     EXPECT_EQ(report.first("held.level"), "4");
     // more than level 3's 8000 cubes, as every view of level 4 at 800 x 600 draws (some 11,500 at the fewest)
     const long cubesDrawn = std::stol("0" + report.first("held.cubesDrawn"));
