@@ -164,7 +164,7 @@ struct WebTest : ::testing::Test {
     pid_t startDriving(const std::vector<std::string>& steps)
     {
         Launch launch;
-        launch.words = {"node", WEB_DRIVER, folder};
+        launch.words = {"node", WEB_DRIVER, folder, "chromium"};
         launch.words.insert(launch.words.end(), steps.begin(), steps.end());
         launch.output = folder + "/driver.txt";
         launch.errors = folder + "/driver-errors.txt";
