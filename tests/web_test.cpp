@@ -754,43 +754,48 @@ TEST_F(WebSoundTest, SpaceAndAHiddenPageHoldThePictureTheShowClockAndTheMusic)
 
 // Without a soundtrack it can play, the page stays silent, says why in one
 // line, and raises nothing; only the browser's own note of the missing file
-// is heard of.
+// is heard of. Each page is served from a folder of its name, and one browser
+// opens them in turn.
 struct SilentPage {
     const char* name;
-    void (*put)(const std::string& site);
+    void (*put)(const std::string& folder);
     const char* line;
-    std::vector<std::string> complaints; // those expected, with the address left out
+    std::vector<std::string> complaints; // those expected, with the host's address left out
 };
 
-void PrintTo(const SilentPage& page, std::ostream* out)
-{
-    *out << page.name;
-}
-
 const SilentPage silentPages[] = {
-    {"Missing", [](const std::string& site) { fs::remove(site + "/anthem.ogg"); },
+    {"Missing", [](const std::string& folder) { fs::remove(folder + "/anthem.ogg"); },
      "Silent: the soundtrack anthem.ogg is not beside this page.",
      {"console-error Failed to load resource: the server responded with a status of 404 (File not found)",
-      "failed anthem.ogg 404"}},
-    {"NotOggVorbis", [](const std::string& site) { writeFile(site + "/anthem.ogg", std::string(4096, 'x')); },
+      "failed Missing/anthem.ogg 404"}},
+    {"NotOggVorbis", [](const std::string& folder) { writeFile(folder + "/anthem.ogg", std::string(4096, 'x')); },
      "Silent: this browser cannot decode Ogg Vorbis, the soundtrack's format.", {}},
 };
 
-struct SilentPageTest : WebSoundTest, ::testing::WithParamInterface<SilentPage> {};
-
-TEST_P(SilentPageTest, SaysWhyAndStaysSilent)
+TEST_F(WebSoundTest, SilentPagesSayWhyAndStaySilent)
 {
-    const SilentPage& silent = GetParam();
-    silent.put(site);
-    const Report report = drive({"open=" + address, "click", "frames=30", "facts=after"}, silent.complaints);
-    EXPECT_EQ(report.first("after.note"), silent.line);
-    EXPECT_EQ(report.first("after.noteOpacity"), "1");
+    std::vector<std::string> steps, complaints;
+    for (const SilentPage& silent : silentPages) {
+        const fs::path page = fs::path(site) / silent.name;
+        fs::create_directory(page);
+        for (const auto& file : fs::directory_iterator(site))
+            if (file.is_regular_file())
+                fs::copy_file(file.path(), page / file.path().filename());
+        silent.put(page.string());
+        for (const std::string& step : {"open=" + address + silent.name + "/", std::string("click"),
+                                        std::string("frames=30"), "facts=" + std::string(silent.name)})
+            steps.push_back(step);
+        complaints.insert(complaints.end(), silent.complaints.begin(), silent.complaints.end());
+    }
+    const Report report = drive(steps, complaints);
+    for (const SilentPage& silent : silentPages) {
+        SCOPED_TRACE(silent.name);
+        EXPECT_EQ(report.first(silent.name + std::string(".note")), silent.line);
+        EXPECT_EQ(report.first(silent.name + std::string(".noteOpacity")), "1");
+    }
     EXPECT_FALSE(report.has("pageerror"));
-    EXPECT_EQ(peakOf(recordedMono(recording)), 0.0f) << "the page made a sound";
+    EXPECT_EQ(peakOf(recordedMono(recording)), 0.0f) << "a page made a sound";
 }
-
-INSTANTIATE_TEST_SUITE_P(Soundtracks, SilentPageTest, ::testing::ValuesIn(silentPages),
-                         [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // Resizing, and screens of high density
