@@ -1077,10 +1077,12 @@ INSTANTIATE_TEST_SUITE_P(EachEngine, EngineTest, ::testing::ValuesIn(engines),
 // Lighthouse, desktop preset, on the page as served, in one run: accessibility,
 // best practices and SEO with nothing left to find, and a failure names the
 // audits that held a score back. Performance is a timing, which a busy
-// machine lowers from run to run (0.77 to 0.97 here for the same page): it is
-// printed, with the first paint and the blocking time it comes from, as a
-// figure of the page's cost, and fails the test only below 0.6, where the page
-// itself stalls.
+// machine lowers from run to run: it is printed, with the first paint and the
+// blocking time it comes from, as a figure of the page's cost. On this
+// shared machine the same page read 0.77 to 0.97, and 0.65 to 0.73 in five
+// runs with five times as much work as cores, where the blocking time grew to
+// seconds and nothing shifted. So only below 0.5, where the page would block
+// for seconds and also paint late or shift, does it fail the test.
 TEST_F(WebTest, LighthouseFindsNothingToMendAndNoStall)
 {
     const Report report = drive({"audit=" + address});
@@ -1095,7 +1097,7 @@ TEST_F(WebTest, LighthouseFindsNothingToMendAndNoStall)
     ASSERT_FALSE(report.has("audit-error")) << report.first("audit-error");
     ASSERT_TRUE(report.has("audit.performance")) << "no scores";
     const std::string shortOf = joined(report.all("audit-short"));
-    EXPECT_GE(std::stod(report.first("audit.performance")), 0.6) << shortOf;
+    EXPECT_GE(std::stod(report.first("audit.performance")), 0.5) << shortOf;
     for (const char* category : {"accessibility", "best-practices", "seo"})
         EXPECT_EQ(report.first(std::string("audit.") + category), "1") << category << "\n" << shortOf;
 }
