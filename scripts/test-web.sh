@@ -1,15 +1,19 @@
 #!/bin/sh
 # Builds the demo for browsers (scripts/build-web.sh), then runs its page in
-# headless Chromium on SwiftShader: loading, the live picture, chosen moments
-# against the desktop's frames, the music on a sound server of the test's own,
-# silent pages, resizing, a minute's run, offline play, the page opened as a
-# file, links to moments, and Lighthouse's audits. Chromium comes from Debian,
-# its driver and Lighthouse from npm, pinned by tests/web/package-lock.json.
-# The tests build in build/, beside the Linux build.
+# headless Chromium on SwiftShader: loading, the live picture, the music on a
+# sound server of the test's own, silent pages, resizing, a minute's run,
+# installing, and Lighthouse's audits; and in Chromium, Firefox ESR and
+# WebKitGTK alike, the last two on a virtual screen of the test's own: chosen
+# moments against the desktop's frames, a level, pausing, links to moments,
+# lost contexts, the page opened as a file, offline play and the music after a
+# click. The browsers come from Debian; the driver of Chromium and Firefox and
+# Lighthouse from npm, pinned by tests/web/package-lock.json, and WebKit's
+# from Debian's webkit2gtk-driver. The tests build in build/, beside the Linux build.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
-"$root/scripts/packages.sh" chromium imagemagick pulseaudio pulseaudio-utils
+"$root/scripts/packages.sh" chromium firefox-esr webkit2gtk-driver xvfb xclip imagemagick pulseaudio \
+  pulseaudio-utils
 # node and npm from Debian, unless the machine has its own
 command -v node >/dev/null || "$root/scripts/packages.sh" nodejs
 command -v npm >/dev/null || "$root/scripts/packages.sh" npm

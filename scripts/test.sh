@@ -15,7 +15,8 @@
 # 3. and 4. SFML 2.6.2 and 3.0.2, each built once by scripts/sfml.sh and kept
 #    in the cache folder: the first pass's screen and sound tests, where the
 #    demo meets the window and audio library, on the demo built against each.
-# 5. web: the browser build in headless Chromium.
+# 5. web: the browser build in headless Chromium, and in Firefox ESR and
+#    WebKitGTK on a virtual screen.
 # 6. windows: the Windows build under Wine.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -72,7 +73,7 @@ for version in 2.6.2 3.0.2; do
   passed
 done
 
-pass "The browser build, in headless Chromium"
+pass "The browser build, in Chromium, Firefox and WebKit"
 "$root/scripts/test-web.sh"
 passed
 

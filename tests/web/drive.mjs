@@ -1,86 +1,182 @@
-// Drives Lattice_Spin's page in headless Chromium over the DevTools protocol, one step at a time, for the browser tests.
+// Drives Lattice_Spin's page in a browser engine, one step at a time, for the browser tests.
 //
-//     node drive.mjs FOLDER STEP...
+//     node drive.mjs FOLDER ENGINE STEP...
 //
-// Chromium is Debian's, on SwiftShader, with a new empty profile in FOLDER.
+// ENGINE is one of:
+//   chromium   Debian's Chromium, headless, on SwiftShader, over the DevTools protocol
+//   firefox    Debian's Firefox ESR, over WebDriver BiDi, on the X display that DISPLAY
+//              names: headless, it gets no WebGL here
+//   webkit     Debian's WebKitGTK, its MiniBrowser on that display, over classic WebDriver
+//              through WebKitWebDriver (webdriver.mjs)
+// the first two through puppeteer-core; each with a new empty profile in
+// FOLDER and a page of 800 × 600 CSS pixels.
 // Every step waits with a deadline; what the page said and what failed is
 // written to FOLDER/report.txt, one "kind text" line each, as it happens.
+// Steps marked (chromium) ask what only Chromium's protocol tells.
 //
 //   open=URL              load the page afresh and wait for its first frame
-//   view=W,H[,RATIO]      the window's size in CSS pixels and its device pixel ratio
+//   view=W,H[,RATIO]      the window's size in CSS pixels and its device pixel ratio (chromium, firefox)
 //   frames=N              wait for N more frames
 //   shot=NAME             save the window as FOLDER/NAME.png
 //   click                 click the middle of the window
 //   dblclick              double-click the middle of the window
 //   move                  move the pointer across the window, clicking nothing
 //   press=SELECTOR        click the element, such as #screen
-//   key=KEY               press and release a key, such as f or Space
+//   key=KEY               press and release a key, such as f, Space or Tab
 //   leave                 leave fullscreen, as the browser does on Escape
 //   fullscreen=BOOLEAN    wait until the page is in fullscreen, or out of it
 //   faded                 wait until the note and the controls have faded out
 //   bar=OPACITY           wait until the controls stand at that opacity, 1 or 0
 //   settled               wait until no fade runs
-//   motion=PREFERENCE     the viewer's prefers-reduced-motion: reduce or no-preference
-//   tab=away|back         another tab in front, hiding the page; the page in front again
+//   motion=PREFERENCE     the viewer's prefers-reduced-motion: reduce or no-preference (chromium)
+//   tab=away|back         another tab in front, hiding the page; the page in front again (chromium)
 //   lose, restore         the browser takes the WebGL context away, and gives it back
 //   facts=NAME            note the page's title, scrollbars, note, frames, canvas, controls, show clock,
 //                         the sponge's level and the cubes drawn
-//   heap=NAME             collect garbage, then note the JavaScript heap in use
+//   heap=NAME             collect garbage, then note the JavaScript heap in use (chromium)
 //   run=SECONDS           let the page run, noting the frames every ten seconds
 //   await=NAME            wait until FOLDER/NAME exists
 //   clipboard=NAME        wait until the clipboard holds a new text, and note it as NAME's
 //   follow=NAME           load the address that the clipboard held as NAME's, as open= does
-//   installable           note each reason Chromium gives why the page could not be installed
+//   installable           note each reason Chromium gives why the page could not be installed (chromium)
 //   preview               note the size of the picture that the page's tags offer sites
 //   kept=BUILD            wait until the page's files are kept for offline play by
 //                         that build's service worker alone, and the worker is active
 //   audit=URL             run Lighthouse on URL, desktop preset: note each category's
-//                         score, each audit that holds one back, and the metrics
+//                         score, each audit that holds one back, and the metrics (chromium)
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
+import { launchWebKit } from "./webdriver.mjs";
 
-const [folder, ...steps] = process.argv.slice(2);
+const [folder, engine, ...steps] = process.argv.slice(2);
 const patience = 120_000; // ms; reached only when something is wrong
 const report = fs.openSync(path.join(folder, "report.txt"), "w");
 function note(kind, text) {
   fs.writeSync(report, `${kind} ${String(text).replace(/\n/g, " ")}\n`);
 }
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+const view = { width: 800, height: 600, deviceScaleFactor: 1 };
 
-// Chromium dies with this driver, and the driver dies with its test: a wrapper
-// asks the kernel to kill the browser when its parent ends, however it ends.
-const chromium = path.join(folder, "chromium");
-fs.writeFileSync(chromium, '#!/bin/sh\nexec setpriv --pdeathsig KILL /usr/bin/chromium "$@"\n', { mode: 0o755 });
+// A browser dies with this driver, and the driver dies with its test: the
+// browser starts through a wrapper that asks the kernel to kill it when its
+// parent ends, however it ends. With no program named, the wrapper runs its arguments.
+function dyingWithParent(name, program = "") {
+  const wrapper = path.join(folder, name);
+  fs.writeFileSync(wrapper, `#!/bin/sh\nexec setpriv --pdeathsig KILL ${program} "$@"\n`, { mode: 0o755 });
+  return wrapper;
+}
 
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  // heard and seen as a person hears and sees it: not muted, and with any scrollbars shown
-  ignoreDefaultArgs: ["--mute-audio", "--hide-scrollbars"],
-  userDataDir: path.join(folder, "profile"),
-  defaultViewport: { width: 800, height: 600, deviceScaleFactor: 1 },
-  args: [
-    "--no-sandbox", "--no-first-run", "--disable-background-networking", "--disable-component-update",
-    "--disable-sync", "--disable-quic",
-    // WebGL on the processor, without a GPU
-    "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-    // the click, not this flag, starts the music; the flag keeps a click from
-    // counting for less than a person's
-    "--autoplay-policy=no-user-gesture-required",
-    // a busy machine starves the browser's audio thread now and then; a
-    // tenth of a second of output buffer rides out what twenty milliseconds cannot
-    "--audio-buffer-size=4096",
-  ],
-});
-const page = await browser.newPage();
-page.on("console", (message) => note(`console-${message.type()}`, message.text()));
-page.on("pageerror", (error) => note("pageerror", error.message));
-page.on("requestfailed", (request) => note("failed", `${request.url()} ${request.failure()?.errorText}`));
-page.on("response", (response) => {
-  if (response.status() >= 400)
-    note("failed", `${response.url()} ${response.status()}`);
-});
-const session = await page.createCDPSession();
+async function launchChromium() {
+  const browser = await puppeteer.launch({
+    executablePath: dyingWithParent("chromium", "/usr/bin/chromium"),
+    headless: true,
+    // heard and seen as a person hears and sees it: not muted, and with any scrollbars shown
+    ignoreDefaultArgs: ["--mute-audio", "--hide-scrollbars"],
+    userDataDir: path.join(folder, "profile"),
+    defaultViewport: view,
+    args: [
+      "--no-sandbox", "--no-first-run", "--disable-background-networking", "--disable-component-update",
+      "--disable-sync", "--disable-quic",
+      // WebGL on the processor, without a GPU
+      "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+      // the click, not this flag, starts the music; the flag keeps a click from
+      // counting for less than a person's
+      "--autoplay-policy=no-user-gesture-required",
+      // a busy machine starves the browser's audio thread now and then; a
+      // tenth of a second of output buffer rides out what twenty milliseconds cannot
+      "--audio-buffer-size=4096",
+    ],
+  });
+  return { browser, page: await browser.newPage() };
+}
+
+async function launchFirefox() {
+  const browser = await puppeteer.launch({
+    browser: "firefox",
+    protocol: "webDriverBiDi",
+    executablePath: dyingWithParent("firefox", "/usr/bin/firefox-esr"),
+    headless: false,
+    userDataDir: path.join(folder, "profile"),
+    defaultViewport: view,
+  });
+  // the window it opens with, sized as a new page would be
+  const [page] = await browser.pages();
+  await page.setViewport(view);
+  return { browser, page };
+}
+
+// MiniBrowser lies in the folder of WebKitGTK's API version, under the system's triplet.
+function miniBrowser() {
+  for (const triplet of fs.readdirSync("/usr/lib"))
+    for (const api of ["webkit2gtk-4.1", "webkit2gtk-4.0"]) {
+      const found = path.join("/usr/lib", triplet, api, "MiniBrowser");
+      if (fs.existsSync(found))
+        return found;
+    }
+  throw new Error("no MiniBrowser: Debian's webkit2gtk-driver brings it");
+}
+
+async function launchWebKitGtk() {
+  const page = await launchWebKit({ driver: "/usr/bin/WebKitWebDriver", browser: miniBrowser(),
+                                    wrap: dyingWithParent("dying-with-parent"), width: view.width,
+                                    height: view.height, patience });
+  return { browser: null, page };
+}
+
+const launchers = { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKitGtk };
+if (!launchers[engine])
+  throw new Error(`no such engine: ${engine}`);
+const { browser, page } = await launchers[engine]();
+
+// What the page says and what fails. Puppeteer hears it from Chromium and
+// Firefox as it happens. Classic WebDriver has no console, and WebKit keeps
+// its pages' console from the system's where a profile is ephemeral, as an
+// automated one is: there a listener put into each page once it has loaded
+// hears the page's own console calls and its uncaught errors from then on, and
+// every step reads what it heard.
+if (browser) {
+  page.on("console", (message) => note(`console-${message.type()}`, message.text()));
+  page.on("pageerror", (error) => note("pageerror", error.message));
+  page.on("requestfailed", (request) => note("failed", `${request.url()} ${request.failure()?.errorText}`));
+  page.on("response", (response) => {
+    if (response.status() >= 400)
+      note("failed", `${response.url()} ${response.status()}`);
+  });
+}
+async function listenInPage() {
+  if (browser)
+    return;
+  await page.evaluate(() => {
+    if (window.latticeHeard)
+      return;
+    const heard = window.latticeHeard = [];
+    for (const kind of ["log", "info", "warn", "error"]) {
+      const said = console[kind].bind(console);
+      console[kind] = (...parts) => {
+        heard.push([`console-${kind}`, parts.join(" ")]);
+        said(...parts);
+      };
+    }
+    addEventListener("error", (event) => heard.push(["pageerror", event.message]));
+    addEventListener("unhandledrejection", (event) => heard.push(["pageerror", event.reason?.message ?? event.reason]));
+  });
+}
+async function noteHeardInPage() {
+  if (browser)
+    return;
+  const heard = await page.evaluate(() => (window.latticeHeard ?? []).splice(0));
+  for (const [kind, text] of heard)
+    note(kind, text);
+}
+
+// A step that asks what only some engines tell.
+function onlyIn(...engines) {
+  if (!engines.includes(engine))
+    throw new Error(`${engine} cannot be asked this`);
+}
+const session = engine === "chromium" ? await page.createCDPSession() : null;
 
 const frames = () => page.evaluate(() => window.latticeSpin.frames);
 let otherTab = null;
@@ -88,18 +184,39 @@ let lastCopied = "";      // what the clipboard held when last read
 const copied = new Map(); // and what it held at each clipboard= step, by its name
 
 async function open(url) {
+  await noteHeardInPage();
   await page.goto("about:blank");
   await page.goto(url, { waitUntil: "load", timeout: patience });
+  await listenInPage();
   await page.waitForFunction(() => window.latticeSpin && window.latticeSpin.frames > 0,
                              { timeout: patience, polling: 50 });
   const firstFrame = await page.evaluate(() => window.latticeSpin.firstFrameMs);
   note("first-frame-ms", firstFrame.toFixed(0));
 }
 
+// What the clipboard holds. Headless Chromium's own, read by the page with
+// the permission to read it (every permission not named here would be
+// refused); for an engine on the X display, that display's clipboard, which a
+// person pastes from.
+async function clipboardText() {
+  if (engine === "chromium") {
+    await browser.defaultBrowserContext().overridePermissions(
+      new URL(page.url()).origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    return page.evaluate(() => navigator.clipboard.readText());
+  }
+  try {
+    return execFileSync("xclip", ["-o", "-selection", "clipboard"],
+                        { timeout: patience, stdio: ["ignore", "pipe", "ignore"] }).toString();
+  } catch {
+    return ""; // nothing on it yet
+  }
+}
+
 // Lighthouse, from npm, on this browser: it opens a tab of its own.
 async function audit(url) {
   const { default: lighthouse } = await import("lighthouse");
   const { default: desktop } = await import("lighthouse/core/config/desktop-config.js");
+  onlyIn("chromium");
   const port = Number(new URL(browser.wsEndpoint()).port);
   const started = Date.now();
   // the pictures of the page that no score reads are left out: they cost seconds on SwiftShader
@@ -133,6 +250,7 @@ async function run(step) {
       await open(value);
       break;
     case "view": {
+      onlyIn("chromium", "firefox");
       const [width, height, ratio = 1] = value.split(",").map(Number);
       await page.setViewport({ width, height, deviceScaleFactor: ratio });
       break;
@@ -173,7 +291,8 @@ async function run(step) {
                                  { timeout: patience, polling: 50 }, value === "true");
       break;
     case "key":
-      await page.keyboard.press(value);
+      // Firefox's driver knows the space bar only by its character
+      await page.keyboard.press(value === "Space" ? " " : value);
       break;
     case "faded":
       await page.waitForFunction(() => ["note", "bar"].every((id) =>
@@ -188,9 +307,11 @@ async function run(step) {
       await page.waitForFunction(() => document.getAnimations().length === 0, { timeout: patience, polling: 50 });
       break;
     case "motion":
+      onlyIn("chromium");
       await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value }]);
       break;
     case "tab":
+      onlyIn("chromium");
       if (value === "away") {
         otherTab = await browser.newPage();
         await otherTab.bringToFront();
@@ -261,6 +382,7 @@ async function run(step) {
       break;
     }
     case "heap": {
+      onlyIn("chromium");
       await session.send("HeapProfiler.collectGarbage");
       const { JSHeapUsedSize } = await page.metrics();
       note(`${value}.heap`, JSHeapUsedSize);
@@ -282,12 +404,13 @@ async function run(step) {
       break;
     }
     case "clipboard": {
-      // reading as well as writing: every permission not named here would be refused
-      await browser.defaultBrowserContext().overridePermissions(
-        new URL(page.url()).origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
-      await page.waitForFunction((before) => navigator.clipboard.readText().then((text) => text !== before),
-                                 { timeout: patience, polling: 100 }, lastCopied);
-      lastCopied = await page.evaluate(() => navigator.clipboard.readText());
+      const end = Date.now() + patience;
+      while ((await clipboardText()) === lastCopied) {
+        if (Date.now() > end)
+          throw new Error("nothing new came on the clipboard");
+        await pause(100);
+      }
+      lastCopied = await clipboardText();
       copied.set(value, lastCopied);
       note(`${value}.clipboard`, lastCopied);
       break;
@@ -296,6 +419,7 @@ async function run(step) {
       await open(copied.get(value));
       break;
     case "installable": {
+      onlyIn("chromium");
       const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
       for (const error of installabilityErrors)
         note("not-installable", `${error.errorId} ${error.errorArguments.map((a) => a.value).join(" ")}`);
@@ -333,13 +457,15 @@ let status = 0;
 try {
   for (const step of steps) {
     await run(step);
+    await noteHeardInPage();
     note("done", step);
   }
 } catch (error) {
+  await noteHeardInPage().catch(() => {});
   note("driver-error", error.message);
   status = 1;
 } finally {
-  await browser.close();
+  await (browser ?? page).close();
   fs.closeSync(report);
 }
 process.exit(status);
