@@ -806,6 +806,7 @@ TEST_F(WebSoundTest, SilentPagesSayWhyAndStaySilent)
 // ---------------------------------------------------------------------------
 // Resizing, and screens of high density
 
+// The letterbox at windows of four shapes, and a picture of no pixels.
 TEST_F(WebTest, TheLetterboxFollowsTheWindow)
 {
     const struct {
@@ -820,7 +821,12 @@ TEST_F(WebTest, TheLetterboxFollowsTheWindow)
         for (const std::string& step : {std::string("frames=3"), "facts=" + name, "shot=" + name})
             steps.push_back(step);
     }
+    // a picture of no pixels at all, whose sponge box holds none, then its own size again
+    for (const std::string& step : {"canvas=0,0", "frames=3", "facts=none", "canvas=", "frames=3", "facts=again"})
+        steps.push_back(step);
     const Report report = drive(steps);
+    EXPECT_EQ(report.first("none.canvas"), "0x0");
+    EXPECT_EQ(report.first("again.canvas"), "800x600");
 
     for (std::size_t i = 0; i < std::size(views); ++i) {
         const std::string name = "view" + std::to_string(i);

@@ -15,7 +15,8 @@
 // Steps marked (chromium) ask what only Chromium's protocol tells.
 //
 //   open=URL              load the page afresh and wait for its first frame
-//   view=W,H[,RATIO]      the window's size in CSS pixels and its device pixel ratio (chromium, firefox)
+//   view=W,H[,RATIO]      the window's size in CSS pixels and its device pixel ratio
+//   canvas=W,H            the picture's size on the page in CSS pixels; empty for its own (chromium, firefox)
 //   frames=N              wait for N more frames
 //   shot=NAME             save the window as FOLDER/NAME.png
 //   click                 click the middle of the window
@@ -253,6 +254,16 @@ async function run(step) {
       onlyIn("chromium", "firefox");
       const [width, height, ratio = 1] = value.split(",").map(Number);
       await page.setViewport({ width, height, deviceScaleFactor: ratio });
+      break;
+    }
+    case "canvas": {
+      // the picture's own size on the page, in CSS pixels; empty for the page's own
+      const [width, height] = value ? value.split(",") : ["", ""];
+      await page.evaluate((w, h) => {
+        const picture = document.querySelector("#picture");
+        picture.style.width = w ? `${w}px` : "";
+        picture.style.height = h ? `${h}px` : "";
+      }, width, height);
       break;
     }
     case "frames": {
