@@ -168,6 +168,7 @@ void printInfinitelyFastGpu()
         environment.push_back(setting.data());
     environment.push_back(nullptr);
     printColumns();
+    std::fflush(stdout); // before the child writes to the same place
     pid_t pid = 0;
     if (posix_spawn(&pid, self, nullptr, nullptr, arguments, environment.data()) != 0) {
         std::printf("  could not start the bench again without drawing\n");
@@ -175,6 +176,7 @@ void printInfinitelyFastGpu()
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    std::fflush(stdout);
     std::printf("   The live demo with --desktop on an 800 x 600 virtual screen, its drawing discarded likewise;\n"
                 "   n: runs of %.0f s\n",
                 liveSeconds);
