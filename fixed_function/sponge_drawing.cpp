@@ -22,10 +22,18 @@ namespace {
 constexpr std::size_t cubesPerFlush = 256;
 
 // The choice is made in two strips at once, side by side, on a machine that
-// has a second core for it.
+// has a second core for it. Not in the sanitizer build: the leak checker's
+// thread-stopping tracer crashes now and then on a thread that has come and
+// gone, as on the rasteriser's worker threads, which scripts/test.sh turns off
+// there too.
 int stripsFor(unsigned cores)
 {
+#if defined(LATTICE_ONE_CHOICE_THREAD)
+    (void)cores;
+    return 1;
+#else
     return cores >= 2 ? 2 : 1;
+#endif
 }
 
 // Cores that write depth and alpha only: black cores drawn before any
