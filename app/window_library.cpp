@@ -5,6 +5,7 @@
 #include <AL/alc.h>
 #endif
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 
@@ -50,6 +51,16 @@ void centreOnDesktop(sf::Window& window, unsigned width, unsigned height)
     const sf::Vector2u size(desktop.width, desktop.height);
 #endif
     window.setPosition({(int(size.x) - int(width)) / 2, (int(size.y) - int(height)) / 2});
+}
+
+// A side of a window as it is opened, before it takes the size asked for.
+unsigned openingSide(unsigned side)
+{
+#if LATTICE_SFML_OPENS_A_THIN_WINDOW_OFF_SCREEN
+    return std::max(side, 2u);
+#else
+    return side;
+#endif
 }
 
 sf::VideoMode videoMode(unsigned width, unsigned height)
@@ -107,12 +118,14 @@ void reopenWindow(sf::Window& window, Stage stage, const DemoOptions& options)
         if (stage == Stage::desktop)
             createDesktopWindow(window);
         else if (stage == Stage::window)
-            createWindow(window, videoMode(options.width, options.height), false);
+            createWindow(window, videoMode(openingSide(options.width), openingSide(options.height)), false);
         else
             createWindow(window, videoMode(designWidth, designHeight), true);
     });
-    if (stage == Stage::window)
+    if (stage == Stage::window) {
+        window.setSize({options.width, options.height});
         centreOnDesktop(window, options.width, options.height);
+    }
     // nothing but the picture in fullscreen
     window.setMouseCursorVisible(stage == Stage::window);
     showProgramIcon(nativeHandleOf(window));

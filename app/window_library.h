@@ -26,6 +26,10 @@
 #define LATTICE_SFML_SCOPES_SOUND_STATUS (SFML_VERSION_MAJOR >= 3)
 // SFML 2 plays through OpenAL, which floods errors when a stream plays on no device.
 #define LATTICE_SFML_PLAYS_THROUGH_OPENAL (SFML_VERSION_MAJOR < 3)
+// SFML 3 on X11 opens a window at the screen's size less half its own: one a
+// pixel wide or high lies wholly off the screen, and opening it waits for ever
+// to see it shown.
+#define LATTICE_SFML_OPENS_A_THIN_WINDOW_OFF_SCREEN (SFML_VERSION_MAJOR >= 3)
 
 // Opens the window the options ask for, with a 24-bit depth buffer, an 8-bit
 // stencil buffer and no antialiasing, titled "Lattice_Spin", with vertical
