@@ -120,7 +120,7 @@ bool glBuildsTheScenesView()
     Matrix projection{};
     glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
     glPopMatrix();
-    const auto near = [](const Matrix& gl, const Matrix& scene) {
+    const auto agrees = [](const Matrix& gl, const Matrix& scene) {
         double largest = 0.0;
         for (float entry : scene.m)
             largest = std::max(largest, std::abs(double(entry)));
@@ -129,7 +129,7 @@ bool glBuildsTheScenesView()
                 return false;
         return true;
     };
-    bool asTheScene = near(projection, perspectiveMatrix(perspective));
+    bool asTheScene = agrees(projection, perspectiveMatrix(perspective));
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     for (int k = 1; k <= 12 && asTheScene; ++k) {
@@ -140,7 +140,7 @@ bool glBuildsTheScenesView()
         Matrix camera{};
         glGetFloatv(GL_MODELVIEW_MATRIX, camera.m);
         glPopMatrix();
-        asTheScene = near(camera, cameraMatrix(angles));
+        asTheScene = agrees(camera, cameraMatrix(angles));
     }
     glPopMatrix();
     glMatrixMode(GLenum(mode));
