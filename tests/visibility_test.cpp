@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -89,6 +90,77 @@ TEST(Footprint, BoxesOutOfTheViewHaveNone)
     };
     for (const auto& c : cases)
         EXPECT_FALSE(footprintOf(straightView(), c.box).inView) << c.where;
+}
+
+// A view from the origin turned to look straight at `centre`.
+View viewTowards(const double centre[3])
+{
+    const double length = std::sqrt(centre[0] * centre[0] + centre[1] * centre[1] + centre[2] * centre[2]);
+    const double d[3] = {centre[0] / length, centre[1] / length, centre[2] / length};
+    // the turn that takes d to -z: about d x -z, by the angle between them
+    double axis[3] = {-d[1], d[0], 0.0};
+    double degrees = std::acos(std::clamp(-d[2], -1.0, 1.0)) * 180.0 / M_PI;
+    if (std::hypot(axis[0], axis[1]) < 1e-9)
+        axis[1] = 1.0; // along z already: no turn, or half a turn about y
+    const Matrix turn = rotationMatrix(float(degrees), float(axis[0]), float(axis[1]), float(axis[2]));
+    return viewOf(perspectiveMatrix({90.0, 4.0 / 3.0, 0.1, 100.0}), turn, {0, 0, 800, 600}, 8);
+}
+
+// Corner c of a box: x from bit 0, y from bit 1, z from bit 2, at its window position.
+void windowCorner(const View& view, const Box& box, int c, double& x, double& y)
+{
+    const double p[4] = {(c & 1) ? box.hi[0] : box.lo[0], (c & 2) ? box.hi[1] : box.lo[1],
+                         (c & 4) ? box.hi[2] : box.lo[2], 1.0};
+    double clip[4] = {};
+    for (int row = 0; row < 4; ++row)
+        for (int k = 0; k < 4; ++k)
+            clip[row] += view.clipFromObject[4 * k + row] * p[k];
+    x = view.viewport[0] + (clip[0] / clip[3] + 1.0) / 2.0 * view.viewport[2];
+    y = view.viewport[1] + (clip[1] / clip[3] + 1.0) / 2.0 * view.viewport[3];
+}
+
+// From every place around a box, outside it, below, between or above its two
+// faces across each axis, the hull is the box's own outline: corners of the
+// box, each once, four seen face on and six otherwise, counter-clockwise, with
+// every corner of the box on or inside it.
+TEST(Footprint, TheHullIsTheBoxsOutlineFromEveryPlaceAroundIt)
+{
+    for (int place = 0; place < 27; ++place) {
+        const int side[3] = {place % 3 - 1, place / 3 % 3 - 1, place / 9 - 1};
+        if (side[0] == 0 && side[1] == 0 && side[2] == 0)
+            continue; // inside
+        // the eye at the origin, three away from the box's centre on each axis it stands beside
+        const double centre[3] = {-3.0 * side[0], -3.0 * side[1], -3.0 * side[2]};
+        const Box box = boxAround(centre[0], centre[1], centre[2], 1.0, 1.0, 1.0);
+        const View view = viewTowards(centre);
+        const Footprint footprint = footprintOf(view, box);
+        const std::string where =
+            "eye at " + std::to_string(side[0]) + "," + std::to_string(side[1]) + "," + std::to_string(side[2]);
+        ASSERT_TRUE(footprint.inView && footprint.bounded) << where;
+        const int facesOn = (side[0] != 0) + (side[1] != 0) + (side[2] != 0);
+        ASSERT_EQ(footprint.hullCorners, facesOn == 1 ? 4 : 6) << where;
+
+        double x[8], y[8];
+        for (int c = 0; c < 8; ++c)
+            windowCorner(view, box, c, x[c], y[c]);
+        bool used[8] = {};
+        for (int i = 0; i < footprint.hullCorners; ++i) {
+            int found = -1;
+            for (int c = 0; c < 8; ++c)
+                if (std::abs(footprint.hullX[i] - x[c]) < 1e-6 && std::abs(footprint.hullY[i] - y[c]) < 1e-6)
+                    found = c;
+            ASSERT_GE(found, 0) << where << ": hull corner " << i << " is no corner of the box";
+            EXPECT_FALSE(used[found]) << where << ": corner " << found << " twice";
+            used[found] = true;
+        }
+        for (int i = 0; i < footprint.hullCorners; ++i) {
+            const int j = (i + 1) % footprint.hullCorners;
+            const double ex = footprint.hullX[j] - footprint.hullX[i], ey = footprint.hullY[j] - footprint.hullY[i];
+            for (int c = 0; c < 8; ++c)
+                EXPECT_GE(ex * (y[c] - footprint.hullY[i]) - ey * (x[c] - footprint.hullX[i]), -1e-6)
+                    << where << ": corner " << c << " outside the hull's side " << i;
+        }
+    }
 }
 
 TEST(Footprint, BoxReachingTheNearPlaneHasNoDepthBound)
