@@ -50,8 +50,8 @@ int cellIndex(double cells)
     return int(std::clamp(cells, -1.0, 1e9));
 }
 
-// A row of cells is stored as whole spans: the cells past the box's last
-// column hold nothing at all, -infinity, which no span's highest sees.
+// A row of cells is stored as whole tiles: the cells past the box's last
+// column hold nothing at all, -infinity, which no tile's highest sees.
 std::size_t rowStride(const DepthBound& bound)
 {
     return std::size_t(bound.tilesAcross) * DepthBound::tileSize;
