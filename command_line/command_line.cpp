@@ -25,24 +25,6 @@ std::optional<std::string> optionValue(const std::vector<std::string>& words, st
     return words[++index];
 }
 
-std::optional<long> readWholeNumber(const std::string& text, long lowest, long highest)
-{
-    if (text.empty())
-        return std::nullopt;
-    long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        // held just past the highest, so that no run of digits overflows
-        value = value * 10 + (c - '0');
-        if (value > highest)
-            value = highest + 1;
-    }
-    if (value < lowest || value > highest)
-        return std::nullopt;
-    return value;
-}
-
 std::optional<PixelSize> readSize(const std::string& text, int largestSide)
 {
     const std::size_t x = text.find('x');

@@ -2,6 +2,8 @@
 // the level, read the same way in both, so that a text one program takes the other takes too.
 #pragma once
 
+#include "scene/whole_number.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -19,10 +21,6 @@ std::optional<std::string> joinedValue(const std::string& word, const std::strin
 // option is the last word and has nothing joined.
 std::optional<std::string> optionValue(const std::vector<std::string>& words, std::size_t& index,
                                        const std::string& name);
-
-// A plain decimal whole number, digits and nothing else (no sign, no space),
-// from `lowest` to `highest` (below a tenth of LONG_MAX); none otherwise.
-std::optional<long> readWholeNumber(const std::string& text, long lowest, long highest);
 
 struct PixelSize {
     int width = 0;

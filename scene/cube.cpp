@@ -1,6 +1,8 @@
 // One Menger subdivision pass, and the reading of a level.
 #include "scene/cube.h"
 
+#include "scene/whole_number.h"
+
 namespace {
 
 // The kept places of the 3 × 3 × 3 grid, dz outermost and dx innermost:
@@ -62,18 +64,6 @@ CubeList spongeOfLevel(int level)
 
 std::optional<int> readLevel(std::string_view text)
 {
-    if (text.empty())
-        return std::nullopt;
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        // held just past the deepest level, so that no run of digits overflows
-        value = value * 10 + (c - '0');
-        if (value > highestLevel)
-            value = highestLevel + 1;
-    }
-    if (value < lowestLevel || value > highestLevel)
-        return std::nullopt;
-    return value;
+    const std::optional<long> level = readWholeNumber(text, lowestLevel, highestLevel);
+    return level ? std::optional<int>(int(*level)) : std::nullopt;
 }
