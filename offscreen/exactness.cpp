@@ -8,6 +8,8 @@
 
 CameraAngles spreadView(long k)
 {
+    // the reciprocals of the golden ratio, the plastic number and its square:
+    // a check's view sampling, not the scroller's spacing of characters
     const double steps[3] = {0.6180339887, 0.7548776662, 0.5698402910};
     CameraAngles angles{};
     for (int axis = 0; axis < 3; ++axis)
