@@ -56,7 +56,7 @@ pass "Debian's SFML, with sanitizers"
   # the GL driver's own leaks are suppressed; ours would fail the test. The
   # rasteriser draws on the test's own thread: the leak checker's thread-stopping
   # tracer can crash on the rasteriser's worker threads.
-  LP_NUM_THREADS=0 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" ctest --output-on-failure -j 2 -L unit
+  LP_NUM_THREADS=0 LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp" ctest --output-on-failure -j 2 -L unit
 )
 # the demo's leaks are memcheck's to judge: the GL driver's are past naming
 # once the window has closed and the driver is unloaded
