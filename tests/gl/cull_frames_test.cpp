@@ -3,7 +3,7 @@
 #include "offscreen_pixels.h"
 
 #include "fixed_function/sponge_list.h"
-#include "offscreen/exactness.h"
+#include "tests/support/exactness.h"
 #include "offscreen/offscreen_demo.h"
 
 #include <GL/glext.h>

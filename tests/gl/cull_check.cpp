@@ -6,7 +6,7 @@
 // three axes. At every tenth view the cubes owning a pixel are found by colour and
 // must all have been drawn. Prints what it checked; exits 1 at the first difference.
 #include "command_line/command_line.h"
-#include "offscreen/exactness.h"
+#include "tests/support/exactness.h"
 
 #include <cstdio>
 #include <cstdlib>
