@@ -23,7 +23,13 @@ harness         record
 bench           record harness
 tools/anthem    vorbis_file
 tools/icon      offscreen
-tests           app web record harness vorbis_file tools/anthem tools/icon
+tests/support   offscreen harness vorbis_file
+tests/pure      app record harness
+tests/gl        web command_line tests/support
+tests/file_makers tools/anthem tests/support
+tests/desktop   tests/support
+tests/web       tests/support
+tests/windows   tests/support
 '
 
 folders="$(printf '%s\n' "$rows" | awk 'NF { print $1 }')"
@@ -43,6 +49,14 @@ hasRow() {
 }
 
 failed=0
+# every folder of sources has a row, so that none escapes the check
+for folder in $(find . -path ./.git -prune -o -path './build*' -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) -print |
+                sed -E 's#^\./##; s#/[^/]*$##' | sort -u); do
+  if ! hasRow "$folder"; then
+    echo "$0: $folder/ holds sources but has no row in the table" >&2
+    failed=1
+  fi
+done
 for folder in $folders; do
   if [ ! -d "$folder" ]; then
     echo "$0: the table names $folder/, which is no folder" >&2

@@ -1,8 +1,8 @@
 // The real demo's own wiring on a virtual X server: its clock, the keys it ignores, no display, stop
 // signals, closed streams, and tests that leave nothing behind.
-#include "demo_fixture.h"
+#include "tests/support/demo_fixture.h"
 
-#include "reference_frames.h"
+#include "tests/desktop/reference_frames.h"
 
 #include <X11/keysym.h>
 

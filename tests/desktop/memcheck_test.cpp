@@ -1,5 +1,5 @@
 // The real demo under valgrind's memcheck: nothing of its own is left unfreed.
-#include "demo_fixture.h"
+#include "tests/support/demo_fixture.h"
 
 #include <X11/keysym.h>
 

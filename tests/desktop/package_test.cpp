@@ -1,6 +1,6 @@
 // The .deb as a person gets it: unpacked in a folder of its own, its launcher
 // started from another folder.
-#include "soundtrack_fixture.h"
+#include "tests/support/soundtrack_fixture.h"
 
 #include <sys/stat.h>
 

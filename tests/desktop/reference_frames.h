@@ -3,7 +3,7 @@
 #pragma once
 
 #include "offscreen/offscreen_demo.h"
-#include "offscreen_pixels.h"
+#include "tests/support/offscreen_pixels.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The demo as a screensaver on X11: drawn, silent, into a window another program made and names, until
 // that window goes or SIGTERM comes.
-#include "soundtrack_fixture.h"
+#include "tests/support/soundtrack_fixture.h"
 
 #include <signal.h>
 

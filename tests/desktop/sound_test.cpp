@@ -1,7 +1,7 @@
 // The real demo's sound where it meets the audio library: the soundtrack as heard, looped, and the
 // soundtracks it cannot play, on a sound server of the test's own. Every SFML the demo builds against runs these.
-#include "reference_frames.h"
-#include "soundtrack_fixture.h"
+#include "tests/desktop/reference_frames.h"
+#include "tests/support/soundtrack_fixture.h"
 #include "vorbis_file/vorbis_file.h"
 
 #include <X11/keysym.h>

@@ -1,6 +1,6 @@
 // The real demo where it meets the window library: its window, picture, events, stop signal and
 // modes, on a virtual X server of the test's own. Every SFML the demo builds against runs these.
-#include "demo_fixture.h"
+#include "tests/support/demo_fixture.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>

@@ -1,8 +1,8 @@
 // The recorder run as a user runs it: frame-exact pixels, the video's frames and sound, its errors and its stops.
 #include "harness/harness.h"
 #include "offscreen/offscreen_demo.h"
-#include "offscreen_pixels.h"
-#include "sound_match.h"
+#include "tests/support/offscreen_pixels.h"
+#include "tests/support/sound_match.h"
 #include "vorbis_file/vorbis_file.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The camera: its angles as arithmetic on the clock, and the matrix the sponge's list is drawn under.
 #include "offscreen/offscreen_demo.h"
-#include "offscreen_pixels.h"
+#include "tests/support/offscreen_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The culled sponge against the single list in a real Mesa context: the same pixels at every size,
 // every front-most cube drawn, and every fragment of a cube, a block or a core within its bounds.
-#include "offscreen_pixels.h"
+#include "tests/support/offscreen_pixels.h"
 
 #include "fixed_function/sponge_list.h"
 #include "tests/support/exactness.h"

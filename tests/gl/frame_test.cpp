@@ -1,5 +1,5 @@
 // Whole frames of the demo drawn from chosen scenes in a real Mesa context.
-#include "offscreen_pixels.h"
+#include "tests/support/offscreen_pixels.h"
 
 #include "offscreen/offscreen_demo.h"
 

@@ -1,6 +1,6 @@
 // The scroller drawn in a real Mesa context: what it sends, where it lands and what state it leaves.
 #include "offscreen/offscreen_demo.h"
-#include "offscreen_pixels.h"
+#include "tests/support/offscreen_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +214,7 @@ TEST_F(ScrollerDrawTest, GlyphsStandUprightAndUnmirrored)
 // All 41 glyphs of the table in its order, three rows of fourteen across the
 // middle of the view, drawn as the demo draws the text: the half turn, the
 // move to each cell at the scroller's depth, one line strip a glyph. Compared
-// pixel for pixel with the picture committed as tests/golden/glyph_sheet.png,
+// pixel for pixel with the picture committed as tests/gl/golden/glyph_sheet.png,
 // which LATTICE_WRITE_GOLDEN=1 build/gl_tests --gtest_filter=*GoldenSheet writes afresh.
 TEST_F(ScrollerDrawTest, AllFortyOneGlyphsDrawAsTheGoldenSheet)
 {

@@ -1,5 +1,5 @@
 // The hidden-line display list, compiled and called in a real Mesa context.
-#include "offscreen_pixels.h"
+#include "tests/support/offscreen_pixels.h"
 #include "fixed_function/sponge_list.h"
 
 #include <GL/glu.h>

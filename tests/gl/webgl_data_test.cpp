@@ -1,7 +1,7 @@
 // What the browser's renderer draws from, checked against the desktop's: its matrices against Mesa's matrix stack, its unit cubes against the cube's faces, their places against the cubes.
 #include "fixed_function/scroller_draw.h"
 #include "offscreen/offscreen_demo.h"
-#include "offscreen_pixels.h"
+#include "tests/support/offscreen_pixels.h"
 #include "scene/unit_cube.h"
 #include "web/sponge_mesh.h"
 

@@ -1,5 +1,5 @@
 // Sound as numbers: decoding, cutting, and finding one sound inside another by cross-correlation.
-#include "sound_match.h"
+#include "tests/support/sound_match.h"
 
 #include "vorbis_file/vorbis_file.h"
 

@@ -1,7 +1,7 @@
 // A private PulseAudio daemon with a null sink, and parec recording what it plays.
-#include "sound_server.h"
+#include "tests/support/sound_server.h"
 
-#include "sound_match.h"
+#include "tests/support/sound_match.h"
 
 #include "harness/harness.h"
 

@@ -2,9 +2,9 @@
 // what the demo plays.
 #pragma once
 
-#include "demo_fixture.h"
-#include "sound_match.h"
-#include "sound_server.h"
+#include "tests/support/demo_fixture.h"
+#include "tests/support/sound_match.h"
+#include "tests/support/sound_server.h"
 
 #include <X11/keysym.h>
 

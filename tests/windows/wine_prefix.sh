@@ -1,6 +1,6 @@
 #!/bin/sh
 # Makes or removes the Wine prefix that one run of the Windows tests shares:
-#     tests/wine_prefix.sh create|remove PREFIX
+#     tests/windows/wine_prefix.sh create|remove PREFIX
 # Wine's first start of a prefix takes some ten seconds; the tests then start
 # from a prefix that is ready.
 set -eu

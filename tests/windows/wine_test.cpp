@@ -1,5 +1,5 @@
 // The Windows build under Wine: what the download holds, and the demo's window, picture, sound and exits.
-#include "soundtrack_fixture.h"
+#include "tests/support/soundtrack_fixture.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
