@@ -1,7 +1,7 @@
 // Medians and spreads of repeated measurements, and the rows of the printed table.
 #pragma once
 
-#include "record/steady_clock.h"
+#include "scene/steady_clock.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // test, waits with deadlines, scratch folders and files.
 #pragma once
 
-#include "record/steady_clock.h"
+#include "scene/steady_clock.h"
 
 #include <sys/types.h>
 

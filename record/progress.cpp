@@ -1,7 +1,7 @@
 // The progress line: what it says, and how often and in what form it reaches standard error.
 #include "record/progress.h"
 
-#include "record/steady_clock.h"
+#include "scene/steady_clock.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 #include "record/recording.h"
 
 #include "offscreen/offscreen_context.h"
-#include "record/steady_clock.h"
+#include "scene/steady_clock.h"
 #include "scene/picture.h"
 
 #include <cstring>

@@ -19,7 +19,7 @@ web             culling
 app             fixed_function command_line
 offscreen       fixed_function
 record          offscreen command_line
-harness         record
+harness         scene
 bench           record harness
 tools/anthem    vorbis_file
 tools/icon      offscreen

@@ -1,6 +1,6 @@
 // Seconds on a steady clock, for the programs that time themselves: the recorder's progress and
-// frame times, and below the recorder the benchmark's figures and the tests' deadlines. The
-// desktop reads its window library's clock, the page the browser's.
+// frame times, the benchmark's figures and the tests' deadlines. Here, below them all, so that none
+// builds on another for it. The desktop reads its window library's clock, the page the browser's.
 #pragma once
 
 #include <chrono>
