@@ -4,6 +4,8 @@
 #include "bench/figures.h"
 #include "bench/sections.h"
 
+#include "culling/benchmark_counts.h"
+#include "fixed_function/benchmark_steps.h"
 #include "fixed_function/scroller_draw.h"
 #include "fixed_function/sponge_list.h"
 #include "offscreen/offscreen_demo.h"
@@ -244,15 +246,10 @@ struct CullFigures {
 
 void countLookedAt(const Visibility& visibility, CullFigures& figures)
 {
-    int blocks = 0, cubes = 0, occluders = 0;
-    for (const Strip& strip : visibility.strips) {
-        blocks += strip.blocksLookedAt;
-        cubes += strip.cubesLookedAt;
-        occluders += strip.occluders;
-    }
-    figures.blocksLookedAt.push_back(blocks);
-    figures.cubesLookedAt.push_back(cubes);
-    figures.occluders.push_back(occluders);
+    const ChoiceCounts counts = countsOfTheLastChoice(visibility);
+    figures.blocksLookedAt.push_back(counts.blocksLookedAt);
+    figures.cubesLookedAt.push_back(counts.cubesLookedAt);
+    figures.occluders.push_back(counts.occluders);
 }
 
 void timeCulledFrame(Scene& scene, CullFigures& figures)

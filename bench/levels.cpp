@@ -3,6 +3,7 @@
 #include "bench/figures.h"
 #include "bench/sections.h"
 
+#include "fixed_function/benchmark_steps.h"
 #include "fixed_function/sponge_list.h"
 #include "offscreen/offscreen_demo.h"
 

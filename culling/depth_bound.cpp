@@ -15,10 +15,10 @@ constexpr float nothingDrawn = std::numeric_limits<float>::infinity();
 constexpr int cellsAcross = designWidth;
 
 // A float below 1 stands within 2^-25 of the depth it was rounded from, and
-// a sum of a few floats near 1 within a few such steps: rounding, a depth is
-// kept this much farther. (A bound beyond 1 hides nothing, however it is
+// a sum of a few floats near 1 within a few such steps: a depth kept in the
+// cells is pushed this much farther, a margin for that rounding. (A bound beyond 1 hides nothing, however it is
 // rounded: every depth the GL writes is at most 1.)
-constexpr double roundingUp = 1.0 / (1 << 21);
+constexpr double roundingMargin = 1.0 / (1 << 21);
 
 // The nearest float at or below d.
 float floatBelow(double d)
@@ -172,7 +172,7 @@ Planes planesOf(const DepthBound& bound, const Occluder& occluder)
         // |start| and |rise × k| are at most `largest` over the box
         const double largest = std::abs(c) + (std::abs(a) + std::abs(b)) * widest;
         const double toFarColumn = a > 0.0 ? bound.cellSize - 1 : 0;
-        planes.atColumnZero[p] = a * (box.x + toFarColumn + 0.5) + c + roundingUp * (1.0 + 2.0 * largest);
+        planes.atColumnZero[p] = a * (box.x + toFarColumn + 0.5) + c + roundingMargin * (1.0 + 2.0 * largest);
         planes.perColumn[p] = a * bound.cellSize;
         planes.b[p] = b;
         planes.rise[p] = float(planes.perColumn[p]);
@@ -197,28 +197,28 @@ RowOfCells rowOfCells(const Planes& planes, int first, double low, double high)
     return row;
 }
 
-// Four cells at once, as vector code on every machine the demo builds for.
-using Four = float __attribute__((vector_size(16)));
+// FourCells cells at once, as vector code on every machine the demo builds for.
+using FourCells = float __attribute__((vector_size(16)));
 
-Four loadFour(const float* cells)
+FourCells loadFour(const float* cells)
 {
-    Four four;
+    FourCells four;
     std::memcpy(&four, cells, sizeof four);
     return four;
 }
 
-void storeFour(float* cells, Four four)
+void storeFour(float* cells, FourCells four)
 {
     std::memcpy(cells, &four, sizeof four);
 }
 
-Four higherOf(Four a, Four b)
+FourCells higherOf(FourCells a, FourCells b)
 {
     return a > b ? a : b;
 }
 
 // Values rather than std::max's references, which go through memory.
-float highestOf(Four four)
+float highestOf(FourCells four)
 {
     const float low = four[0] > four[1] ? four[0] : four[1];
     const float high = four[2] > four[3] ? four[2] : four[3];
@@ -228,14 +228,14 @@ float highestOf(Four four)
 // Lowers `count` cells from `run` on to the planes, which start at the first.
 void lowerRun(float* run, int count, const RowOfCells& planes)
 {
-    const Four start0 = planes.start[0] + Four{}, start1 = planes.start[1] + Four{}, start2 = planes.start[2] + Four{};
-    const Four rise0 = planes.rise[0] + Four{}, rise1 = planes.rise[1] + Four{}, rise2 = planes.rise[2] + Four{};
-    Four column = {0.0f, 1.0f, 2.0f, 3.0f};
+    const FourCells start0 = planes.start[0] + FourCells{}, start1 = planes.start[1] + FourCells{}, start2 = planes.start[2] + FourCells{};
+    const FourCells rise0 = planes.rise[0] + FourCells{}, rise1 = planes.rise[1] + FourCells{}, rise2 = planes.rise[2] + FourCells{};
+    FourCells column = {0.0f, 1.0f, 2.0f, 3.0f};
     int k = 0;
     for (; k < count; k += 4, column += 4.0f) {
-        const Four value = higherOf(higherOf(start0 + rise0 * column, start1 + rise1 * column), start2 + rise2 * column);
+        const FourCells value = higherOf(higherOf(start0 + rise0 * column, start1 + rise1 * column), start2 + rise2 * column);
         if (k + 4 <= count) {
-            const Four held = loadFour(run + k);
+            const FourCells held = loadFour(run + k);
             storeFour(run + k, value < held ? value : held);
         } else {
             for (int lane = 0; k + lane < count; ++lane)
@@ -251,7 +251,7 @@ void summariseTiles(DepthBound& bound, int tileRow, int first, int last)
     float* tiles = tileRowOf(bound, tileRow);
     const int rowTo = std::min((tileRow + 1) * size, bound.rows);
     for (int tile = first; tile <= last; ++tile) {
-        Four highest = -nothingDrawn + Four{};
+        FourCells highest = -nothingDrawn + FourCells{};
         for (int row = tileRow * size; row < rowTo; ++row) {
             const float* cells = cellRow(bound, row) + tile * size;
             highest = higherOf(highest, higherOf(loadFour(cells), loadFour(cells + 4)));
@@ -260,24 +260,24 @@ void summariseTiles(DepthBound& bound, int tileRow, int first, int last)
     }
 }
 
-// The tiles [first, last] of a row of tiles filled with nothing drawn where
-// this frame has not touched them before: a tile untouched holds nothing
-// drawn throughout, whatever its cells still hold from before.
-void touchTiles(DepthBound& bound, int tileRow, int first, int last)
+// Clears the tiles [first, last] of a row of tiles to nothing drawn where
+// this frame has not cleared them yet: a lazy clear, so that a frame clears
+// only the tiles its cores cover.
+void clearTilesLazily(DepthBound& bound, int tileRow, int first, int last)
 {
     constexpr int size = DepthBound::tileSize;
     const std::size_t at = std::size_t(tileRow) * std::size_t(bound.tilesAcross);
     const int rowTo = std::min((tileRow + 1) * size, bound.rows);
     for (int tile = first; tile <= last; ++tile) {
-        if (bound.touched[at + std::size_t(tile)])
+        if (bound.cleared[at + std::size_t(tile)])
             continue;
-        bound.touched[at + std::size_t(tile)] = true;
+        bound.cleared[at + std::size_t(tile)] = true;
         // the columns past the box's last hold nothing at all
         const int wholeTo = std::min(size, bound.columns - tile * size);
         static_assert(size == 8);
-        const Four column = {0.0f, 1.0f, 2.0f, 3.0f};
-        const Four low = column < float(wholeTo) ? nothingDrawn + Four{} : -nothingDrawn + Four{};
-        const Four high = column + 4.0f < float(wholeTo) ? nothingDrawn + Four{} : -nothingDrawn + Four{};
+        const FourCells column = {0.0f, 1.0f, 2.0f, 3.0f};
+        const FourCells low = column < float(wholeTo) ? nothingDrawn + FourCells{} : -nothingDrawn + FourCells{};
+        const FourCells high = column + 4.0f < float(wholeTo) ? nothingDrawn + FourCells{} : -nothingDrawn + FourCells{};
         for (int row = tileRow * size; row < rowTo; ++row) {
             float* cells = cellRow(bound, row) + tile * size;
             storeFour(cells, low);
@@ -286,12 +286,12 @@ void touchTiles(DepthBound& bound, int tileRow, int first, int last)
     }
 }
 
-// Whether any of the tiles [first, last] of a row of tiles is untouched, and so holds nothing drawn.
-bool anyUntouched(const DepthBound& bound, int tileRow, int first, int last)
+// Whether any of the tiles [first, last] of a row of tiles is not yet cleared, and so holds nothing drawn.
+bool anyNotCleared(const DepthBound& bound, int tileRow, int first, int last)
 {
     const std::size_t at = std::size_t(tileRow) * std::size_t(bound.tilesAcross);
     for (int tile = first; tile <= last; ++tile)
-        if (!bound.touched[at + std::size_t(tile)])
+        if (!bound.cleared[at + std::size_t(tile)])
             return true;
     return false;
 }
@@ -352,7 +352,7 @@ bool rowOfTilesShows(const DepthBound& bound, const Footprint& footprint, const 
             continue;
         const int columnFrom = std::max((from - box.x) / size, firstTile * tileSize);
         const int columnTo = std::min((to - box.x) / size, lastTile * tileSize + tileSize - 1);
-        if (anyUntouched(bound, tileRow, columnFrom / tileSize, columnTo / tileSize) ||
+        if (anyNotCleared(bound, tileRow, columnFrom / tileSize, columnTo / tileSize) ||
             anyFarther(cellRow(bound, row) + columnFrom, columnTo - columnFrom + 1, hidingDepth))
             return true;
     }
@@ -378,14 +378,14 @@ void startDepthBound(DepthBound& bound, const PixelBox& box, int cellSize)
     if (bound.cells.size() < tiles * DepthBound::tileSize * DepthBound::tileSize)
         bound.cells.resize(tiles * DepthBound::tileSize * DepthBound::tileSize);
     bound.tiles.assign(tiles, nothingDrawn);
-    bound.touched.assign(tiles, false);
+    bound.cleared.assign(tiles, false);
 }
 
 float boundAt(const DepthBound& bound, int column, int row)
 {
     constexpr int size = DepthBound::tileSize;
     const std::size_t tile = std::size_t(row / size) * std::size_t(bound.tilesAcross) + std::size_t(column / size);
-    return bound.touched[tile] ? cellRow(bound, row)[column] : nothingDrawn;
+    return bound.cleared[tile] ? cellRow(bound, row)[column] : nothingDrawn;
 }
 
 void cover(DepthBound& bound, const Occluder& occluder)
@@ -407,7 +407,7 @@ void cover(DepthBound& bound, const Occluder& occluder)
     for (int tileRow = firstRow / tileSize; tileRow <= lastRow / tileSize; ++tileRow) {
         if (!holdsFarther(bound, tileRow, firstTile, lastTile, nearest))
             continue;
-        touchTiles(bound, tileRow, firstTile, lastTile);
+        clearTilesLazily(bound, tileRow, firstTile, lastTile);
         const int from = std::max(tileRow * tileSize, firstRow);
         const int to = std::min(tileRow * tileSize + tileSize - 1, lastRow);
         for (int row = from; row <= to; ++row) {
@@ -427,19 +427,15 @@ void cover(DepthBound& bound, const Occluder& occluder)
     }
 }
 
-Sight sightOf(const DepthBound& bound, const Footprint& footprint)
+bool hides(const DepthBound& bound, const Footprint& footprint)
 {
-    if (!footprint.inView)
-        return Sight::outOfView;
-    if (!footprint.bounded)
-        return Sight::mayShow;
     // the footprint's rectangle within the box: outside it, the scissor test takes every fragment
     const PixelBox& box = bound.box;
     const Rectangle inBox{std::max(footprint.left, box.x), std::max(footprint.bottom, box.y),
                           std::min(footprint.right, box.x + box.width - 1),
                           std::min(footprint.top, box.y + box.height - 1)};
     if (inBox.left > inBox.right || inBox.bottom > inBox.top)
-        return Sight::hidden;
+        return true;
     // A fragment at depth z is kept as no less than z minus one step of the
     // buffer, and a core's as no more than its own plus one: a stored depth at
     // least two steps nearer holds. A buffer of more than 24 bits, float or
@@ -450,6 +446,19 @@ Sight sightOf(const DepthBound& bound, const Footprint& footprint)
     const int firstRow = (inBox.bottom - box.y) / size, lastRow = (inBox.top - box.y) / size;
     for (int tileRow = firstRow / tileSize; tileRow <= lastRow / tileSize; ++tileRow)
         if (rowOfTilesShows(bound, footprint, inBox, tileRow, hidingDepth))
-            return Sight::mayShow;
-    return Sight::hidden;
+            return false;
+    return true;
+}
+
+bool mayShow(const DepthBound& bound, const Footprint& footprint)
+{
+    switch (footprint.sight) {
+    case Sight::outOfView:
+        return false;
+    case Sight::unbounded:
+        return true;
+    case Sight::bounded:
+        break;
+    }
+    return !hides(bound, footprint);
 }

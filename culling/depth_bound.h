@@ -1,5 +1,6 @@
-// A bound on the depth buffer kept on the CPU: how far, at most, the cores drawn so far leave each
-// part of the sponge's box. No GL, and nothing read back from it.
+// The culling's inside: a bound on the depth buffer kept on the processor, how far at most the
+// cores drawn so far leave each part of the sponge's box; a hierarchical max-depth buffer. No GL,
+// and nothing read back from it. A renderer includes culling/culling.h.
 #pragma once
 
 #include "culling/footprint.h"
@@ -28,7 +29,10 @@ struct DepthBound {
     int tilesAcross = 0;
     int tilesUp = 0;
     std::vector<float> tiles;
-    std::vector<bool> touched; // by tile: its cells hold this frame's bound; an untouched tile holds nothing drawn
+    // By tile: its cells hold this frame's bound. A tile is cleared when a
+    // core first covers it, so a tile not yet cleared holds nothing drawn,
+    // whatever its cells still hold from frames before.
+    std::vector<bool> cleared;
 };
 
 // The cells' size for a sponge box: about as many columns of cells as the
@@ -39,16 +43,18 @@ int cellSizeFor(const PixelBox& box);
 // drawn yet. Allocates only for a box of more cells than it has held before.
 void startDepthBound(DepthBound& bound, const PixelBox& box, int cellSize);
 
-// The depth the bound holds at a cell, counted from the box's bottom left.
-float boundAt(const DepthBound& bound, int column, int row);
-
 // Lowers the bound to an occluder's wherever it surely covers all of a cell's pixels.
 void cover(DepthBound& bound, const Occluder& occluder);
 
-// What the bound tells of a footprint's fragments: some may show; every one
-// fails the depth test "less" against the cores the bound stands for, or
-// falls outside the box, where the scissor test takes it: hidden; or there
-// are none.
-enum class Sight { mayShow, hidden, outOfView };
+// Whether the bound hides every fragment of a bounded footprint: each fails
+// the depth test "less" against the cores the bound stands for, or falls
+// outside the box, where the scissor test takes it.
+bool hides(const DepthBound& bound, const Footprint& footprint);
 
-Sight sightOf(const DepthBound& bound, const Footprint& footprint);
+// Whether a box of that footprint may show: in view, and unbounded or not
+// hidden by the bound.
+bool mayShow(const DepthBound& bound, const Footprint& footprint);
+
+// Read by the tests alone: the depth the bound holds at a cell, counted from
+// the box's bottom left.
+float boundAt(const DepthBound& bound, int column, int row);

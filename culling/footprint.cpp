@@ -1,5 +1,5 @@
 // Bounds on the fragments the GL makes of a box, from the box and the view alone, on what
-// footprint.h says the culling assumes of the GL.
+// culling.h says the culling assumes of the GL.
 //
 // What each bound allows for:
 // - A filled face makes fragments only at pixel centres inside its
@@ -90,8 +90,9 @@ double widening(const View& view)
     return std::ceil((width - 1.0) / 2.0);
 }
 
-// The eight corners of a box in clip coordinates, and what the GL can make of them.
-struct Projection {
+// The eight corners of a box in clip coordinates, where they land on the
+// screen, and what the GL can make of them.
+struct ProjectedCorners {
     double clip[8][4];
     double x[8], y[8]; // window position in pixels
     double depth[8];   // exact window depth
@@ -101,8 +102,6 @@ struct Projection {
     int outlineCorners = 0; // the box's outline on the screen: its corners, counter-clockwise
     int outline[8] = {};
 };
-
-enum class Seen { outOfView, unbounded, bounded };
 
 double cross(double ox, double oy, double ax, double ay, double bx, double by)
 {
@@ -148,7 +147,7 @@ int sideOf(const View& view, const Box& box, int axis)
 // The box's outline on the screen: from the table, by where the eye stands,
 // or, for a view with no eye (an orthographic one) or an eye in the box, the
 // hull of the corners. In either case counter-clockwise on the screen.
-void outlineOf(const View& view, const Box& box, Projection& p)
+void outlineOf(const View& view, const Box& box, ProjectedCorners& p)
 {
     const int at = view.hasEye ? (sideOf(view, box, 0) + 1) + 3 * (sideOf(view, box, 1) + 1) +
                                      9 * (sideOf(view, box, 2) + 1)
@@ -191,14 +190,15 @@ double snapOf(const View& view)
     return std::sqrt(2.0) * std::ldexp(1.0, -view.subpixelBits);
 }
 
-Seen project(const View& view, const Box& box, Projection& projection)
+// The box's sight, and where its corners land when it is bounded.
+Sight project(const View& view, const Box& box, ProjectedCorners& corners)
 {
     // The low corner through the view, and each axis's edge: every other
     // corner is an earlier one plus an edge, corner c from corner from[c]
     // along axis along[c].
     constexpr int from[8] = {0, 0, 0, 1, 0, 1, 2, 3}, along[8] = {0, 0, 1, 1, 2, 2, 2, 2};
     const double* m = view.clipFromObject;
-    auto& clip = projection.clip;
+    auto& clip = corners.clip;
     double edges[3][4];
     for (int row = 0; row < 4; ++row) {
         clip[0][row] = m[12 + row] + m[row] * box.lo[0] + m[4 + row] * box.lo[1] + m[8 + row] * box.lo[2];
@@ -226,9 +226,9 @@ Seen project(const View& view, const Box& box, Projection& projection)
     }
     for (double most : inside)
         if (most < 0.0)
-            return Seen::outOfView;
+            return Sight::outOfView;
     if (nearSide <= 0.0 || leastW <= 10.0 * clipError)
-        return Seen::unbounded;
+        return Sight::unbounded;
 
     // Every point of the box has w at least the least corner's, and x / w,
     // y / w and z / w within the corners' (the box projects to their hull), so
@@ -236,24 +236,24 @@ Seen project(const View& view, const Box& box, Projection& projection)
     // stands within e (1 + |x / w|) / (w - e) of x / w.
     const double halfWidth = view.viewport[2] / 2.0, halfHeight = view.viewport[3] / 2.0;
     double ratio = 0.0, depthRatio = 0.0;
-    projection.wLeast = infinity;
-    projection.wMost = 0.0;
+    corners.wLeast = infinity;
+    corners.wMost = 0.0;
     for (int c = 0; c < 8; ++c) {
         const double w = clip[c][3], toWindow = 1.0 / w;
         const double x = clip[c][0] * toWindow, y = clip[c][1] * toWindow, z = clip[c][2] * toWindow;
-        projection.x[c] = view.viewport[0] + (x + 1.0) * halfWidth;
-        projection.y[c] = view.viewport[1] + (y + 1.0) * halfHeight;
-        projection.depth[c] = (z + 1.0) / 2.0;
+        corners.x[c] = view.viewport[0] + (x + 1.0) * halfWidth;
+        corners.y[c] = view.viewport[1] + (y + 1.0) * halfHeight;
+        corners.depth[c] = (z + 1.0) / 2.0;
         ratio = std::max(ratio, std::max(std::abs(x), std::abs(y)));
         depthRatio = std::max(depthRatio, std::abs(z));
-        projection.wLeast = std::min(projection.wLeast, w);
-        projection.wMost = std::max(projection.wMost, w);
+        corners.wLeast = std::min(corners.wLeast, w);
+        corners.wMost = std::max(corners.wMost, w);
     }
-    const double spread = clipError / (projection.wLeast - clipError);
-    projection.drift = spread * (1.0 + ratio) * std::max(halfWidth, halfHeight) + snapOf(view);
-    projection.depthDrift = spread * (1.0 + depthRatio) / 2.0;
-    outlineOf(view, box, projection);
-    return Seen::bounded;
+    const double spread = clipError / (corners.wLeast - clipError);
+    corners.drift = spread * (1.0 + ratio) * std::max(halfWidth, halfHeight) + snapOf(view);
+    corners.depthDrift = spread * (1.0 + depthRatio) / 2.0;
+    outlineOf(view, box, corners);
+    return Sight::bounded;
 }
 
 // std::hypot guards against overflow that window coordinates never reach, at several times the cost.
@@ -263,7 +263,7 @@ double lengthOf(double dx, double dy)
 }
 
 // The lowest depth a line from corner i to corner j can give a fragment, slope beyond its ends included.
-double lineNearest(const Projection& p, int i, int j)
+double lineNearest(const ProjectedCorners& p, int i, int j)
 {
     const double length = lengthOf(p.x[j] - p.x[i], p.y[j] - p.y[i]) - 2.0 * p.drift;
     const double low = std::min(p.depth[i], p.depth[j]) - p.depthDrift;
@@ -313,7 +313,7 @@ double distanceFromOrigin(const double (&px)[8], const double (&py)[8])
 // wMost² long. The GL's own ends stand within the drifts of the exact ones, so
 // its slope is at most (slope L + 2 depthDrift) / (L - 2 drift) over a length
 // L, which only falls as L grows.
-double steepestSlope(const View& view, const Projection& p, int axis, double edge)
+double steepestSlope(const View& view, const ProjectedCorners& p, int axis, double edge)
 {
     const double* u = &view.clipFromObject[4 * axis];
     const double hw = view.viewport[2] / 2.0, hh = view.viewport[3] / 2.0;
@@ -334,10 +334,10 @@ double steepestSlope(const View& view, const Projection& p, int axis, double edg
 
 // The rectangle and hull that every fragment of anything inside the box keeps
 // within `reach` of: lineReach and the drift for lines, the drift alone for faces.
-Footprint boundedFootprint(const Projection& p, double reach)
+Footprint boundedFootprint(const ProjectedCorners& p, double reach)
 {
     Footprint footprint;
-    footprint.inView = footprint.bounded = true;
+    footprint.sight = Sight::bounded;
     double left = infinity, right = -infinity, bottom = infinity, top = -infinity;
     footprint.hullCorners = p.outlineCorners;
     for (int i = 0; i < p.outlineCorners; ++i) {
@@ -361,20 +361,18 @@ Footprint boundedFootprint(const Projection& p, double reach)
 // The box's projection, and the rectangle, hull and reach of the lines the
 // view draws inside it, short of their nearest depth; false for a box out of
 // view or reaching the near plane, whose footprint says so.
-bool linesFootprint(const View& view, const Box& box, Projection& p, Footprint& footprint)
+bool linesFootprint(const View& view, const Box& box, ProjectedCorners& p, Footprint& footprint)
 {
-    const Seen seen = project(view, box, p);
-    if (seen != Seen::bounded) {
-        footprint.inView = seen != Seen::outOfView;
+    footprint.sight = project(view, box, p);
+    if (footprint.sight != Sight::bounded)
         return false;
-    }
     footprint = boundedFootprint(p, lineReach + p.drift + widening(view));
     return true;
 }
 
 // The lowest window depth the GL can give any point of the box: window depth
 // rises with w, which is least at a corner.
-double nearestCorner(const Projection& p)
+double nearestCorner(const ProjectedCorners& p)
 {
     return *std::min_element(p.depth, p.depth + 8) - p.depthDrift;
 }
@@ -413,7 +411,7 @@ void placeEye(View& view)
 // on the screen, and each one's plane of depths over the screen, pushed as
 // far as the GL's own depths may lie; false where a face is so nearly edge on
 // that its corners' drift could turn its area's sign.
-bool facePlanes(const Projection& p, Occluder& occluder)
+bool facePlanes(const ProjectedCorners& p, Occluder& occluder)
 {
     double edgeLength[8][5] = {}; // from corner c along bit b, each of the twelve once
     for (int c = 0; c < 8; ++c)
@@ -465,7 +463,7 @@ bool facePlanes(const Projection& p, Occluder& occluder)
 // more than the drift inside it lies inside the GL's outline too. Its sides,
 // each as the inward normal of a counter-clockwise edge, its direction turned
 // left; false for an outline too thin to cover anything.
-bool outlineSides(const Projection& p, Occluder& occluder)
+bool outlineSides(const ProjectedCorners& p, Occluder& occluder)
 {
     const int corners = p.outlineCorners;
     occluder.edges = 0;
@@ -490,11 +488,6 @@ bool outlineSides(const Projection& p, Occluder& occluder)
 }
 
 } // namespace
-
-bool meetsTheCullingsAssumptions(int depthBits, int subpixelBits)
-{
-    return depthBits > 0 && subpixelBits >= 4;
-}
 
 Box boxOf(const Cube& cube)
 {
@@ -540,7 +533,7 @@ View viewOf(const Matrix& projection, const Matrix& modelview, const PixelBox& v
 
 Footprint footprintOf(const View& view, const Box& box)
 {
-    Projection p;
+    ProjectedCorners p;
     Footprint footprint;
     if (!linesFootprint(view, box, p, footprint))
         return footprint;
@@ -556,7 +549,7 @@ Footprint footprintOf(const View& view, const Box& box)
 
 Footprint blockFootprintOf(const View& view, const Box& box, double edge)
 {
-    Projection p;
+    ProjectedCorners p;
     Footprint footprint;
     if (!linesFootprint(view, box, p, footprint))
         return footprint;
@@ -604,8 +597,8 @@ bool rowSpan(const Footprint& footprint, int firstRow, int lastRow, int& from, i
 
 bool occluderOf(const View& view, const Box& box, Occluder& occluder)
 {
-    Projection p;
-    if (project(view, box, p) != Seen::bounded)
+    ProjectedCorners p;
+    if (project(view, box, p) != Sight::bounded)
         return false;
     occluder.nearest = nearestCorner(p);
     return facePlanes(p, occluder) && outlineSides(p, occluder);

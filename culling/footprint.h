@@ -1,44 +1,10 @@
-// What the GL can make of a box: where its fragments may land on the screen and how near they may
-// come, and where a filled box surely makes fragments and how far they may lie. No GL.
-//
-// What the culling assumes of the GL, and where each is checked. Where a
-// context fails one that can be asked, the sponge is drawn from the single
-// list, which draws every cube and so is exact by definition.
-//
-// - The sub-pixel grid: the GL places each corner on a grid of 2^-b of a
-//   pixel, b = GL_SUBPIXEL_BITS, rounded or cut, so within 2^-b on each axis.
-//   Asked at start-up; b must be 4 or more (llvmpipe has 8).
-// - The arithmetic: each clip coordinate the GL computes stands within 32
-//   float steps of the magnitudes that make it (|projection| |modelview|
-//   |corner|) of the one worked out here in double: the GL's translations,
-//   scalings, matrix products and vertex transform round a few times each,
-//   and its turns of the camera stand within 16 steps of the scene's. The
-//   turns are compared with the scene's at start-up (sponge_drawing.cpp); the
-//   rest is held by the GL tests of fragments against their bounds.
-// - Depth: a window depth over the default range 0 to 1, kept to
-//   GL_DEPTH_BITS bits (asked at start-up, above 0), rounded either way by at
-//   most one step, and interpolated across a face within a few float steps
-//   of its corners' plane. Held by the GL tests.
-// - Lines: a line's fragments lie within 2 pixels of its segment (the
-//   diamond-exit rule's 1/2, and the pixel in x and y by which the GL lets an
-//   implementation depart from it), at the depth of the segment's own line;
-//   a wider line stretches each of them across its width, rounded. Held by
-//   the GL tests, at widths 1 to 16.
-// - Faces: a filled face makes a fragment at every pixel centre inside its
-//   projection, and two faces that share an edge make one there, not none.
-//   Held by the GL tests.
-//
-// These are checked on Mesa's llvmpipe (the GL tests and the long exactness
-// check) and on SwiftShader (the page's frames against the desktop's).
+// The culling's inside: what the GL can make of a box, where its fragments may land on the screen
+// and how near they may come, and where a filled box surely makes fragments and how far they may
+// lie. A renderer includes culling/culling.h, which says what the culling assumes of the GL.
 #pragma once
 
+#include "culling/culling.h"
 #include "scene/cube.h"
-#include "scene/matrix.h"
-#include "scene/picture.h"
-
-// Whether a context keeping `depthBits` of depth and placing corners on a
-// grid of `subpixelBits` meets what the culling assumes of it.
-bool meetsTheCullingsAssumptions(int depthBits, int subpixelBits);
 
 // An axis-aligned box in the sponge's own coordinates.
 struct Box {
@@ -52,35 +18,21 @@ Box boxOf(const Cube& cube);
 // A cube's core, at the core's scale, as the GL scales the unit cube for it.
 Box coreBoxOf(const Cube& cube);
 
-// How the GL maps the sponge's coordinates to the drawing: the projection
-// times the modelview, column-major, and what its entries are made of, |the
-// projection| times |the modelview|, for its rounding; the viewport; the
-// sub-pixel grid it places corners on; how wide it draws lines, as
-// glLineWidth sets it; and, for a perspective view, where the eye stands
-// among the cubes.
-struct View {
-    double clipFromObject[16];
-    double magnitude[16];
-    double viewport[4]; // x, y, width, height in pixels
-    int subpixelBits = 4;
-    double lineWidth = 1.0;
-    bool hasEye = false;
-    double eye[3] = {};
-};
+// A box's sight: what the view alone tells of its fragments. It makes none,
+// every one clipped away (out of view); or it reaches the eye's side of the
+// near plane, and is clipped there into fragments of any place and depth
+// (unbounded: it may show); or they keep within its footprint (bounded), and
+// the depth bound tells whether they are hidden.
+enum class Sight { outOfView, unbounded, bounded };
 
-View viewOf(const Matrix& projection, const Matrix& modelview, const PixelBox& viewport, int subpixelBits);
-
-// What a box's fragments can reach. Every fragment of a line or filled face
-// inside the box lands in the pixel rectangle [left, right] x [bottom, top]
-// (pixel indices, rows from the bottom), with its centre within `reach`
-// pixels of the box's projection, the convex polygon `hull` of its corners,
-// and with a window depth of at least `nearest`. A box that reaches the eye's
-// side of the near plane has no such bound (`bounded` false); a box wholly
-// outside the view has no fragment (`inView` false). A footprint never filled
-// in bounds nothing: it may show.
+// What a box's fragments can reach. Bounded, every fragment of a line or
+// filled face inside the box lands in the pixel rectangle [left, right] x
+// [bottom, top] (pixel indices, rows from the bottom), with its centre within
+// `reach` pixels of the box's projection, the convex polygon `hull` of its
+// corners, and with a window depth of at least `nearest`. A footprint never
+// filled in bounds nothing: it may show.
 struct Footprint {
-    bool inView = true;
-    bool bounded = false;
+    Sight sight = Sight::unbounded;
     int left = 0, bottom = 0, right = -1, top = -1;
     double nearest = 0.0;
     int hullCorners = 0;

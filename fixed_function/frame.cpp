@@ -3,8 +3,6 @@
 
 #include "fixed_function/scroller_draw.h"
 
-#include <GL/glu.h>
-
 namespace {
 
 void cutTo(const PixelBox& box)
@@ -24,19 +22,7 @@ void setupRenderState()
     glCullFace(GL_BACK);
     glDepthMask(GL_TRUE);
     glMatrixMode(GL_PROJECTION);
-    gluPerspective(perspective.fovyDegrees, perspective.aspect, perspective.zNear, perspective.zFar);
-}
-
-void pushCamera(const CameraAngles& angles)
-{
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glPushMatrix();
-    glTranslatef(eyeToCentre[0], eyeToCentre[1], eyeToCentre[2]);
-    for (int k = 0; k < 3; ++k) {
-        const float* axis = cameraTurns[k].axis;
-        glRotatef(angles[k], axis[0], axis[1], axis[2]);
-    }
+    multiplyScenePerspective();
 }
 
 void drawFrame(SpongeDrawing& sponge, const SceneFrame& frame)

@@ -1,12 +1,12 @@
 // The sponge drawn cube by cube, only where a cube can show, or by the single list.
 #include "fixed_function/sponge_drawing.h"
 
-#include "fixed_function/frame.h"
+#include "fixed_function/benchmark_steps.h"
+#include "fixed_function/gl_camera.h"
 #include "fixed_function/sponge_list.h"
 
-#include <GL/glu.h>
-
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -20,21 +20,6 @@ namespace {
 // 0.05: glLoadMatrixf in place of the push and pop costs the same, and
 // glCallLists over a list a cube twice as much; so the calls stay as they are.
 constexpr std::size_t cubesPerFlush = 256;
-
-// The choice is made in two strips at once, side by side, on a machine that
-// has a second core for it. Not in the sanitizer build: the leak checker's
-// thread-stopping tracer crashes now and then on a thread that has come and
-// gone, as on the rasteriser's worker threads, which scripts/test.sh turns off
-// there too.
-int stripsFor(unsigned cores)
-{
-#if defined(LATTICE_ONE_CHOICE_THREAD)
-    (void)cores;
-    return 1;
-#else
-    return cores >= 2 ? 2 : 1;
-#endif
-}
 
 // Cores that write depth and alpha only: black cores drawn before any
 // outline into a box cleared to black would write the red, green and blue
@@ -69,46 +54,21 @@ void drawChosen(const SpongeDrawing& drawing, std::size_t first, double scale)
     }
 }
 
-// The choice under `view`: the other strips on the helper's thread while
-// this one chooses the first, and the cores of the cubes found so far going
-// to the GL, where asked, while the rest are looked for; then the outlines.
-void chooseAndDraw(SpongeDrawing& drawing, const View& view, const PixelBox& box, const SpongeColours* colours)
+// The choice under `view`, the cores of the cubes found so far going to the
+// GL while the rest are looked for; then the outlines.
+void chooseAndDraw(SpongeDrawing& drawing, const View& view, const PixelBox& box, const SpongeColours& colours)
 {
-    Visibility& visibility = drawing.visibility;
-    startChoosing(visibility, view, box);
-    if (drawing.helper)
-        chooseOtherStrips(*drawing.helper, visibility, drawing.cubes, view);
-    if (colours)
-        startCoresIn(*colours);
-    Strip& own = visibility.strips.front();
-    const std::size_t step = colours ? cubesPerFlush : drawing.cubes.size();
-    for (bool more = true; more;) {
-        const std::size_t drawn = visibility.shown.size();
-        more = chooseUpTo(own, visibility.blocks, drawing.cubes, view, own.shown.size() + step);
-        // the other strips' cubes wait until the helper is done with them
-        gatherShown(visibility, own);
-        if (colours)
-            drawChosen(drawing, drawn, coreScale);
-    }
-    if (drawing.helper) {
-        waitForOtherStrips(*drawing.helper);
-        const std::size_t drawn = visibility.shown.size();
-        gatherShown(visibility);
-        if (colours)
-            drawChosen(drawing, drawn, coreScale);
-    }
-    drawing.cubesShown = int(visibility.shown.size());
-    if (colours) {
-        startOutlinesIn(*colours);
-        drawChosen(drawing, 0, 1.0);
-    }
+    startCoresIn(colours);
+    chooseShownCubes(drawing.visibility, drawing.cubes, view, box, cubesPerFlush,
+                     [&drawing](std::size_t first) { drawChosen(drawing, first, coreScale); });
+    drawing.cubesShown = int(drawing.visibility.shown.size());
+    startOutlinesIn(colours);
+    drawChosen(drawing, 0, 1.0);
 }
 
-// Whether the GL builds the frame's projection and camera as the scene does,
-// within the 16 float steps of their largest entries that the culling's
-// bounds allow (culling/footprint.h): its own matrices after the frame's calls,
-// for views spread over the turns, against the scene's. Leaves the matrices
-// and their mode as it found them.
+// Whether the GL builds the frame's projection and camera as the scene does:
+// its own matrices after the frame's calls, for views spread over the turns,
+// against the scene's. Leaves the matrices and their mode as it found them.
 bool glBuildsTheScenesView()
 {
     GLint mode = GL_MODELVIEW;
@@ -116,20 +76,11 @@ bool glBuildsTheScenesView()
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    gluPerspective(perspective.fovyDegrees, perspective.aspect, perspective.zNear, perspective.zFar);
+    multiplyScenePerspective();
     Matrix projection{};
     glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
     glPopMatrix();
-    const auto agrees = [](const Matrix& gl, const Matrix& scene) {
-        double largest = 0.0;
-        for (float entry : scene.m)
-            largest = std::max(largest, std::abs(double(entry)));
-        for (int i = 0; i < 16; ++i)
-            if (std::abs(double(gl.m[i]) - scene.m[i]) > 16.0 * std::ldexp(largest, -24))
-                return false;
-        return true;
-    };
-    bool asTheScene = agrees(projection, perspectiveMatrix(perspective));
+    bool asTheScene = agreesWithTheScene(projection, perspectiveMatrix(perspective));
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     for (int k = 1; k <= 12 && asTheScene; ++k) {
@@ -140,7 +91,7 @@ bool glBuildsTheScenesView()
         Matrix camera{};
         glGetFloatv(GL_MODELVIEW_MATRIX, camera.m);
         glPopMatrix();
-        asTheScene = agrees(camera, cameraMatrix(angles));
+        asTheScene = agreesWithTheScene(camera, cameraMatrix(angles));
     }
     glPopMatrix();
     glMatrixMode(GLenum(mode));
@@ -151,7 +102,7 @@ bool glBuildsTheScenesView()
 
 SpongeDrawing::SpongeDrawing(SpongeDrawing&& other) noexcept
     : path(other.path), list(std::exchange(other.list, 0)), cubes(std::move(other.cubes)),
-      visibility(std::move(other.visibility)), helper(std::move(other.helper)), cubesShown(other.cubesShown)
+      visibility(std::move(other.visibility)), cubesShown(other.cubesShown)
 {
 }
 
@@ -164,7 +115,6 @@ SpongeDrawing& SpongeDrawing::operator=(SpongeDrawing&& other) noexcept
         list = std::exchange(other.list, 0);
         cubes = std::move(other.cubes);
         visibility = std::move(other.visibility);
-        helper = std::move(other.helper);
         cubesShown = other.cubesShown;
     }
     return *this;
@@ -189,22 +139,25 @@ SpongeDrawing makeSpongeDrawing(const CubeList& cubes)
     return makeSpongeDrawing(cubes, cheaperPathFor(cubes.size()));
 }
 
-SpongeDrawing makeSpongeDrawing(const CubeList& cubes, SpongePath path)
+GlAnswers glAnswers()
 {
     GLint depthBits = 0, subpixelBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
-    if (path == SpongePath::singleList || !meetsTheCullingsAssumptions(depthBits, subpixelBits) ||
-        !glBuildsTheScenesView())
+    return {depthBits, subpixelBits, glBuildsTheScenesView()};
+}
+
+SpongeDrawing makeSpongeDrawing(const CubeList& cubes, SpongePath path)
+{
+    const GlAnswers answers = path == SpongePath::culled ? glAnswers() : GlAnswers{};
+    if (path == SpongePath::singleList || !cullingHolds(answers))
         return listDrawing(compileSpongeList(cubes), int(cubes.size()));
 
     SpongeDrawing drawing;
     drawing.path = SpongePath::culled;
     drawing.cubes = cubes;
-    const int strips = stripsFor(std::thread::hardware_concurrency());
-    drawing.visibility = makeVisibility(cubes, depthBits, subpixelBits, strips);
-    if (strips > 1)
-        drawing.helper = std::make_unique<ChoiceThread>();
+    drawing.visibility = makeVisibility(cubes, answers.depthBits, answers.subpixelBits,
+                                        choiceStripsFor(std::thread::hardware_concurrency()));
     drawing.list = glGenLists(1);
     glNewList(drawing.list, GL_COMPILE);
     drawUnitCube();
@@ -239,7 +192,7 @@ View currentGlView()
 void drawSponge(SpongeDrawing& drawing, const View& view, const PixelBox& box, const SpongeColours& colours)
 {
     if (drawing.path == SpongePath::culled) {
-        chooseAndDraw(drawing, view, box, &colours);
+        chooseAndDraw(drawing, view, box, colours);
         return;
     }
     glCallList(drawing.list);
@@ -252,7 +205,9 @@ void drawSponge(SpongeDrawing& drawing, const SceneFrame& frame)
 
 void chooseFrameCubes(SpongeDrawing& drawing, const SceneFrame& frame)
 {
-    chooseAndDraw(drawing, spongeViewOf(frame, drawing.visibility.subpixelBits), frame.spongeBox, nullptr);
+    chooseShownCubes(drawing.visibility, drawing.cubes, spongeViewOf(frame, drawing.visibility.subpixelBits),
+                     frame.spongeBox);
+    drawing.cubesShown = int(drawing.visibility.shown.size());
 }
 
 void drawChosenCubes(SpongeDrawing& drawing)

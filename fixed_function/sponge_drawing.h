@@ -2,13 +2,10 @@
 // single list, which draws every cube; the same pixels either way.
 #pragma once
 
-#include "culling/visibility.h"
-#include "fixed_function/choice_thread.h"
+#include "culling/culling.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>
-
-#include <memory>
 
 // The two ways of drawing the sponge.
 enum class SpongePath {
@@ -22,14 +19,13 @@ SpongePath cheaperPathFor(std::size_t cubes);
 
 // The sponge drawn one way, with the GL's lists it made, which go with it:
 // it must go before its context does. A cube left out changes no pixel
-// (culling/visibility.cpp says why), so either way the picture is the single
+// (culling/culling.h says why), so either way the picture is the single
 // list's, byte for byte.
 struct SpongeDrawing {
     SpongePath path = SpongePath::singleList;
     GLuint list = 0;        // the single list, or the unit cube's quads
-    CubeList cubes;         // culled: the cubes, their choice and its second thread
+    CubeList cubes;         // culled: the cubes, and their choice
     Visibility visibility;
-    std::unique_ptr<ChoiceThread> helper;
     int cubesShown = 0;     // in the frame drawn last
 
     SpongeDrawing() = default;
@@ -38,13 +34,17 @@ struct SpongeDrawing {
     ~SpongeDrawing();
 };
 
-// The sponge drawn the way asked, or the cheaper way. Drawn culled only
-// where the context has a depth buffer for the cores to hide lines in, and
-// where it places corners on a grid of sixteenths of a pixel or finer
-// (GL_SUBPIXEL_BITS 4 or more), as the bounds on its fragments assume;
+// The sponge drawn the way asked, or the cheaper way. Drawn culled only where
+// the context answers as the culling needs (glAnswers, cullingHolds):
 // otherwise the single list.
 SpongeDrawing makeSpongeDrawing(const CubeList& cubes, SpongePath path);
 SpongeDrawing makeSpongeDrawing(const CubeList& cubes);
+
+// What the current context says of itself, as the culling asks it: its depth
+// buffer's bits, its sub-pixel grid, and whether it builds the scene's
+// projection and camera as the scene does, compared at a dozen views spread
+// over the turns. Leaves the matrices and their mode as it found them.
+GlAnswers glAnswers();
 
 // A drawing that replays `list`, which it takes for its own, as the sponge of
 // `cubeCount` cubes: for a stand-in list of a test's.
@@ -75,9 +75,3 @@ void drawSponge(SpongeDrawing& drawing, const View& view, const PixelBox& box, c
 // and modelview matrices, the viewport, the lines' width and the sub-pixel
 // grid.
 View currentGlView();
-
-// A culled frame's two steps one after the other, for the benchmark to time
-// apart: the choice, then the GL's drawing of it. drawSponge has the GL draw
-// the cores of the cubes found so far while it looks for the rest.
-void chooseFrameCubes(SpongeDrawing& drawing, const SceneFrame& frame);
-void drawChosenCubes(SpongeDrawing& drawing);

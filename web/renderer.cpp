@@ -263,7 +263,8 @@ void askTheGL(WebRenderer& r)
     GLint depthBits = 0, subpixelBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
-    r.culled = meetsTheCullingsAssumptions(depthBits, subpixelBits);
+    // the sponge's program takes the scene's own projection and camera, as they are
+    r.culled = cullingHolds({depthBits, subpixelBits, true});
     r.visibility = makeVisibility(r.cubes, depthBits, subpixelBits);
     const auto uniform = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
     r.sponge = {uniform(r.spongeProgram, "places"), uniform(r.spongeProgram, "projection"),

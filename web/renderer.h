@@ -2,7 +2,7 @@
 // can show put in place, a batch a draw, and the scroller's glyphs from a buffer built once.
 #pragma once
 
-#include "culling/visibility.h"
+#include "culling/culling.h"
 #include "web/sponge_mesh.h"
 
 #include <GLES2/gl2.h>

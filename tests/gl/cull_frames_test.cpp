@@ -2,6 +2,7 @@
 // every front-most cube drawn, and every fragment of a cube, a block or a core within its bounds.
 #include "tests/support/offscreen_pixels.h"
 
+#include "culling/choice.h"
 #include "fixed_function/sponge_list.h"
 #include "tests/support/exactness.h"
 #include "offscreen/offscreen_demo.h"
@@ -86,7 +87,7 @@ TEST_F(CulledFramesTest, LaterFramesKeepTheirStorage)
     const Visibility& visibility = sponges.check.culled.visibility;
     const auto storage = [&] {
         std::vector<const void*> places = {visibility.shown.data()};
-        for (const Strip& strip : visibility.strips)
+        for (const Strip& strip : visibility.inside->strips)
             places.insert(places.end(), {strip.shown.data(), strip.queue.data(), strip.depth.cells.data(),
                                          strip.depth.tiles.data()});
         return places;
@@ -234,8 +235,8 @@ struct BoundsTest : ::testing::Test {
                 if (d == cleared)
                     continue;
                 ++written;
-                ASSERT_TRUE(footprint.inView) << pose;
-                if (!footprint.bounded)
+                ASSERT_NE(footprint.sight, Sight::outOfView) << pose;
+                if (footprint.sight == Sight::unbounded)
                     continue;
                 ASSERT_TRUE(column >= footprint.left && column <= footprint.right && row >= footprint.bottom &&
                             row <= footprint.top)
@@ -246,7 +247,7 @@ struct BoundsTest : ::testing::Test {
                 ASSERT_GE(d / 4294967295.0, footprint.nearest - depthStep)
                     << pose << ": pixel " << column << ", " << row << " nearer than the bound";
             }
-        if (!footprint.inView) {
+        if (footprint.sight == Sight::outOfView) {
             EXPECT_EQ(written, 0) << pose;
         }
     }

@@ -1,6 +1,7 @@
-// Which cubes can show, as arithmetic without a GL: blocks, where a box's fragments can land and how
-// near, where a core surely lies and how far, the depth bound's cells, and the choice itself.
-#include "culling/visibility.h"
+// Which cubes can show, as arithmetic without a GL: when the culling holds, blocks, where a box's
+// fragments can land and how near, where a core surely lies and how far, the depth bound's cells,
+// the choice itself, and its threads.
+#include "culling/choice.h"
 
 #include <gtest/gtest.h>
 
@@ -51,17 +52,25 @@ TEST(Blocks, EachLevelGathersTwentyOfTheOneBelowAndBoxesThem)
     ASSERT_EQ(tree.blocks.size(), 400u + 20u + 1u);
     EXPECT_NEAR(tree.edge, 1.0 / 27.0, 1e-7);
     std::size_t nextCube = 0, nextBlock = 0;
-    for (const Block& block : tree.blocks) {
-        const std::size_t next = block.ofCubes ? nextCube : nextBlock;
-        EXPECT_EQ(block.first, next) << "the runs follow on, in order";
-        (block.ofCubes ? nextCube : nextBlock) += block.count;
-        for (std::uint32_t i = block.first; i < block.first + block.count; ++i) {
-            const Box inner = block.ofCubes ? boxOf(cubes[i]) : tree.blocks[i].box;
-            for (int axis = 0; axis < 3; ++axis) {
-                EXPECT_GE(inner.lo[axis], block.box.lo[axis]);
-                EXPECT_LE(inner.hi[axis], block.box.hi[axis]);
-            }
+    const auto expectInside = [](const Box& inner, const Box& outer) {
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(inner.lo[axis], outer.lo[axis]);
+            EXPECT_LE(inner.hi[axis], outer.hi[axis]);
         }
+    };
+    for (const Block& block : tree.blocks) {
+        EXPECT_TRUE((block.cubes == 0) != (block.blocks == 0)) << "cubes or blocks, never both";
+        if (block.cubes > 0) {
+            EXPECT_EQ(block.firstCube, nextCube) << "the runs follow on, in order";
+            nextCube += block.cubes;
+        } else {
+            EXPECT_EQ(block.firstBlock, nextBlock) << "the runs follow on, in order";
+            nextBlock += block.blocks;
+        }
+        for (std::uint32_t i = block.firstCube; i < block.firstCube + block.cubes; ++i)
+            expectInside(boxOf(cubes[i]), block.box);
+        for (std::uint32_t i = block.firstBlock; i < block.firstBlock + block.blocks; ++i)
+            expectInside(tree.blocks[i].box, block.box);
     }
     EXPECT_EQ(nextCube, cubes.size());
     EXPECT_EQ(nextBlock, tree.blocks.size() - 1) << "every block but the last belongs to one above";
@@ -71,8 +80,8 @@ TEST(Blocks, EachLevelGathersTwentyOfTheOneBelowAndBoxesThem)
 
     const Blocks ragged = blocksOf(CubeList(45, Cube{0, 0, 0, 1}));
     ASSERT_EQ(ragged.blocks.size(), 4u);
-    EXPECT_EQ(ragged.blocks[2].count, 5u);
-    EXPECT_EQ(ragged.blocks[3].count, 3u);
+    EXPECT_EQ(ragged.blocks[2].cubes, 5u);
+    EXPECT_EQ(ragged.blocks[3].blocks, 3u);
     EXPECT_TRUE(blocksOf({}).blocks.empty());
 }
 
@@ -89,7 +98,7 @@ TEST(Footprint, BoxesOutOfTheViewHaveNone)
         {"between the eye and the near plane", boxAround(0, 0, -0.05, 0.01, 0.01, 0.01)},
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(footprintOf(straightView(), c.box).inView) << c.where;
+        EXPECT_EQ(footprintOf(straightView(), c.box).sight, Sight::outOfView) << c.where;
 }
 
 // A view from the origin turned to look straight at `centre`.
@@ -136,7 +145,7 @@ TEST(Footprint, TheHullIsTheBoxsOutlineFromEveryPlaceAroundIt)
         const Footprint footprint = footprintOf(view, box);
         const std::string where =
             "eye at " + std::to_string(side[0]) + "," + std::to_string(side[1]) + "," + std::to_string(side[2]);
-        ASSERT_TRUE(footprint.inView && footprint.bounded) << where;
+        ASSERT_EQ(footprint.sight, Sight::bounded) << where;
         const int facesOn = (side[0] != 0) + (side[1] != 0) + (side[2] != 0);
         ASSERT_EQ(footprint.hullCorners, facesOn == 1 ? 4 : 6) << where;
 
@@ -166,8 +175,7 @@ TEST(Footprint, TheHullIsTheBoxsOutlineFromEveryPlaceAroundIt)
 TEST(Footprint, BoxReachingTheNearPlaneHasNoDepthBound)
 {
     const Footprint footprint = footprintOf(straightView(), boxAround(0, 0, -0.5, 0.2, 0.2, 0.45));
-    EXPECT_TRUE(footprint.inView);
-    EXPECT_FALSE(footprint.bounded);
+    EXPECT_EQ(footprint.sight, Sight::unbounded);
     Occluder occluder;
     EXPECT_FALSE(occluderOf(straightView(), boxAround(0, 0, -0.5, 0.2, 0.2, 0.45), occluder));
 }
@@ -180,8 +188,7 @@ TEST(Footprint, BoxAheadCoversItsProjectionAndBoundsItsFrontFace)
 {
     const double d = 2.0; // front face at 2, back face at 3
     const Footprint footprint = footprintOf(straightView(), boxAround(0.2, -0.1, -2.5, 0.5, 0.5, 0.5));
-    ASSERT_TRUE(footprint.inView);
-    ASSERT_TRUE(footprint.bounded);
+    ASSERT_EQ(footprint.sight, Sight::bounded);
     EXPECT_LE(footprint.left, straightColumn(-0.3, d) - 2.0);
     EXPECT_GE(footprint.right, straightColumn(0.7, d) + 2.0 - 1.0);
     EXPECT_LE(footprint.bottom, straightRow(-0.6, d) - 2.0);
@@ -201,7 +208,7 @@ TEST(Footprint, EdgeSeenEndOnPullsTheBoundTowardsTheEye)
     // a rod along z whose near end is 0.5 ahead, seen from just off its axis
     const Box rod = boxAround(0.001, 0.001, -1.5, 0.0004, 0.0004, 1.0);
     const Footprint footprint = footprintOf(straightView(), rod);
-    ASSERT_TRUE(footprint.inView);
+    ASSERT_EQ(footprint.sight, Sight::bounded);
     EXPECT_LT(footprint.nearest, windowDepthAt(0.5) - 0.01);
 
     // a slab across the view, none of its edges end on, keeps its bound near its front face
@@ -226,15 +233,15 @@ TEST(Footprint, ABlocksBoundHoldsEachOfItsCubes)
         for (std::size_t b = 0; b < 400; b += 7) {
             const Block& block = tree.blocks[b];
             const Footprint whole = blockFootprintOf(v, block.box, tree.edge);
-            if (!whole.inView)
+            if (whole.sight == Sight::outOfView)
                 continue;
-            if (!whole.bounded) {
+            if (whole.sight == Sight::unbounded) {
                 ++unbounded;
                 continue;
             }
-            for (std::uint32_t i = block.first; i < block.first + block.count; ++i) {
+            for (std::uint32_t i = block.firstCube; i < block.firstCube + block.cubes; ++i) {
                 const Footprint one = footprintOf(v, boxOf(cubes[i]));
-                if (!one.bounded)
+                if (one.sight != Sight::bounded)
                     continue;
                 ++compared;
                 ASSERT_LE(whole.nearest, one.nearest) << "view " << view << ", block " << b << ", cube " << i;
@@ -372,7 +379,7 @@ TEST(DepthBound, OnlyCellsWhollyClaimedComeNearer)
 Footprint footprintAt(int left, int bottom, int right, int top, double nearest)
 {
     Footprint footprint;
-    footprint.inView = footprint.bounded = true;
+    footprint.sight = Sight::bounded;
     footprint.left = left;
     footprint.bottom = bottom;
     footprint.right = right;
@@ -393,9 +400,9 @@ TEST(DepthBound, OnlyACellFartherThanTheBoundInsideTheFootprintLetsItShow)
     const double held = 0.9;
     const DepthBound whole = boundWithSquare(1, 100.5, 200.5, 139.5, 229.5, held);
     const double kept = boundAt(whole, 0, 0); // the depth, a little farther for its rounding
-    EXPECT_EQ(sightOf(whole, footprintAt(110, 205, 125, 220, kept + 2.5 * step)), Sight::hidden)
+    EXPECT_TRUE(hides(whole, footprintAt(110, 205, 125, 220, kept + 2.5 * step)))
         << "every cell holds a depth two steps and more in front";
-    EXPECT_EQ(sightOf(whole, footprintAt(110, 205, 125, 220, kept + 1.5 * step)), Sight::mayShow)
+    EXPECT_FALSE(hides(whole, footprintAt(110, 205, 125, 220, kept + 1.5 * step)))
         << "a stored depth only one step in front may be passed after rounding";
 
     const Footprint footprint = footprintAt(110, 205, 125, 220, kept + 2.5 * step);
@@ -411,7 +418,7 @@ TEST(DepthBound, OnlyACellFartherThanTheBoundInsideTheFootprintLetsItShow)
         {"bare just above it", 139.5, 220.5, true},
     };
     for (const auto& b : bare)
-        EXPECT_EQ(sightOf(boundWithSquare(1, 100.5, 200.5, b.x1, b.y1, held), footprint) == Sight::hidden, b.hidden)
+        EXPECT_EQ(hides(boundWithSquare(1, 100.5, 200.5, b.x1, b.y1, held), footprint), b.hidden)
             << b.what;
 }
 
@@ -431,7 +438,7 @@ TEST(DepthBound, OnlyCellsWithinReachOfTheProjectionCount)
     const auto barePastAbove = [&](double x1, double y0) {
         const DepthBound bound =
             boundWithSquares(1, {{100.5, 200.5, 139.5, y0 - 1.0, 0.8}, {100.5, y0, x1, 229.5, 0.8}});
-        return sightOf(bound, diamond) == Sight::hidden;
+        return hides(bound, diamond);
     };
     EXPECT_TRUE(barePastAbove(128.5, 218.5)) << "the rectangle's corner, 3.5 pixels beyond the diamond's edge";
     EXPECT_FALSE(barePastAbove(125.5, 215.5)) << "beside the diamond's edge, within reach";
@@ -440,12 +447,13 @@ TEST(DepthBound, OnlyCellsWithinReachOfTheProjectionCount)
 TEST(DepthBound, FootprintsOutsideTheBoxOrWithoutABound)
 {
     const DepthBound bound = boundWithSquare(1, 100.5, 200.5, 139.5, 229.5, 0.0);
-    EXPECT_EQ(sightOf(bound, footprintAt(0, 0, 99, 500, 0.5)), Sight::hidden) << "left of the box, scissored away";
-    EXPECT_EQ(sightOf(bound, footprintAt(100, 230, 140, 500, 0.5)), Sight::hidden) << "above it";
-    EXPECT_EQ(sightOf(bound, Footprint{}), Sight::mayShow) << "a footprint never filled in, or with no bound";
-    Footprint outOfView;
-    outOfView.inView = false;
-    EXPECT_EQ(sightOf(bound, outOfView), Sight::outOfView);
+    EXPECT_TRUE(hides(bound, footprintAt(0, 0, 99, 500, 0.5))) << "left of the box, scissored away";
+    EXPECT_TRUE(hides(bound, footprintAt(100, 230, 140, 500, 0.5))) << "above it";
+    EXPECT_TRUE(mayShow(bound, footprintAt(100, 200, 140, 230, 0.5))) << "in the box, behind nothing";
+    EXPECT_TRUE(mayShow(bound, Footprint{})) << "a footprint never filled in, or with no bound";
+    Footprint outOfView = footprintAt(100, 200, 140, 230, 0.5);
+    outOfView.sight = Sight::outOfView;
+    EXPECT_FALSE(mayShow(bound, outOfView));
 }
 
 // A wall of cubes straight ahead, and cubes behind it: one hidden, one seen
@@ -493,6 +501,112 @@ TEST(Choice, ABoxOfNoPixelsOrFewChoosesWithinIt)
                                      std::to_string(strips) + " strips";
             EXPECT_EQ(!visibility.shown.empty(), size.someShown) << what;
         }
+}
+
+// The threads choose each strip as one thread choosing the strips in turn
+// would: the same cubes, however many strips there are.
+TEST(Choice, TheThreadsChooseEachStripAsOneThreadWould)
+{
+    const CubeList cubes = spongeOfLevel(demoLevel);
+    const SceneFrame frame = composeFrame({10.0f, 20.0f, 30.0f}, makeScroller(""), 800, 600);
+    const View view = spongeViewOf(frame, 8);
+    for (int strips : {2, 3, 4}) {
+        Visibility threaded = makeVisibility(cubes, 24, 8, strips);
+        chooseShownCubes(threaded, cubes, view, frame.spongeBox);
+
+        Visibility inTurn = makeVisibility(cubes, 24, 8, strips);
+        startChoosing(inTurn, view, frame.spongeBox);
+        for (Strip& strip : inTurn.inside->strips) {
+            chooseUpTo(strip, inTurn.inside->blocks, cubes, view, cubes.size());
+            gatherShown(inTurn, strip);
+        }
+        std::vector<std::uint32_t> a = threaded.shown, b = inTurn.shown;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b) << strips << " strips";
+        EXPECT_GT(a.size(), 100u) << strips << " strips: the view shows a good part of the sponge";
+    }
+}
+
+// Calling the threads out of turn ends the program, saying why, rather than
+// racing with them.
+TEST(ChoiceThreadsDeathTest, ABreachOfTheirContractEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const CubeList cubes = spongeOfLevel(1);
+    const Blocks blocks = blocksOf(cubes);
+    const SceneFrame frame = composeFrame({10.0f, 20.0f, 30.0f}, makeScroller(""), 800, 600);
+    const View view = spongeViewOf(frame, 8);
+    EXPECT_DEATH(
+        {
+            ChoiceThreads threads(2);
+            threads.waitForOtherStrips();
+        },
+        "a wait with no choice asked for");
+    EXPECT_DEATH(
+        {
+            Visibility visibility = makeVisibility(cubes, 24, 8, 2);
+            startChoosing(visibility, view, frame.spongeBox);
+            ChoiceThreads& threads = *visibility.inside->threads;
+            threads.chooseOtherStrips(visibility.inside->strips, blocks, cubes, view);
+            threads.chooseOtherStrips(visibility.inside->strips, blocks, cubes, view);
+        },
+        "a choice asked for before the last one was waited for");
+    EXPECT_DEATH(
+        {
+            Visibility visibility = makeVisibility(cubes, 24, 8, 3);
+            startChoosing(visibility, view, frame.spongeBox);
+            ChoiceThreads threads(2);
+            threads.chooseOtherStrips(visibility.inside->strips, blocks, cubes, view);
+        },
+        "another number of strips");
+}
+
+// The culling holds only on a GL that answers as it assumes; on any other
+// each renderer draws every cube, as the single list does.
+TEST(CullingHolds, OnlyOnAGlThatAnswersAsTheCullingAssumes)
+{
+    const struct {
+        const char* gl;
+        GlAnswers answers;
+        bool holds;
+    } cases[] = {
+        {"llvmpipe's", {24, 8, true}, true},
+        {"a 16-bit depth buffer on a grid of sixteenths", {16, 4, true}, true},
+        {"no depth buffer for the cores to hide lines in", {0, 8, true}, false},
+        {"a grid of eighths of a pixel", {24, 3, true}, false},
+        {"corners on whole pixels", {24, 0, true}, false},
+        {"a camera built otherwise than the scene's", {24, 8, false}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cullingHolds(c.answers), c.holds) << c.gl;
+}
+
+// A GL's matrix agrees with the scene's where each entry stands within 16
+// float steps of the scene's largest entry: the camera's turns at any angles,
+// and the perspective, whose entries differ in size the most. (An entry of 1
+// or more rounds a change to whole steps of 2: 15 and 18 stay either side.)
+TEST(CullingHolds, AGlsMatrixAgreesWithinSixteenStepsOfItsLargestEntry)
+{
+    const Matrix scenes[] = {cameraMatrix({10.0f, 200.0f, 300.0f}), cameraMatrix({0.0f, 0.0f, 0.0f}),
+                             perspectiveMatrix(perspective)};
+    const struct {
+        int entry;
+        double steps; // of the largest entry
+        bool agrees;
+    } changes[] = {{0, 0.0, true}, {0, 15.0, true}, {0, -15.0, true}, {0, 18.0, false},
+                   {5, -18.0, false}, {14, 15.0, true}, {14, 18.0, false}};
+    for (const Matrix& scene : scenes) {
+        double largest = 0.0;
+        for (float entry : scene.m)
+            largest = std::max(largest, std::abs(double(entry)));
+        for (const auto& change : changes) {
+            Matrix gl = scene;
+            gl.m[change.entry] = float(gl.m[change.entry] + change.steps * std::ldexp(largest, -24));
+            EXPECT_EQ(agreesWithTheScene(gl, scene), change.agrees)
+                << "entry " << change.entry << " moved by " << change.steps << " steps of " << largest;
+        }
+    }
 }
 
 } // namespace
