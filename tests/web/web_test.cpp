@@ -917,6 +917,22 @@ struct EngineTest : WebSoundTest, ::testing::WithParamInterface<Engine> {
         engine = GetParam();
         WebSoundTest::SetUp();
     }
+
+    // One of the page's checks on what the launch left: a failure in it, an
+    // ASSERT's too, which leaves only the check, stops none of the others.
+    // Each is named in the failures it reports and in a line of its own.
+    template <typename Body>
+    void check(const std::string& what, const Body& body)
+    {
+        SCOPED_TRACE(std::string(engine.name) + ", " + what);
+        const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+        const int from = result.total_part_count();
+        body();
+        bool failed = false;
+        for (int part = from; part < result.total_part_count(); ++part)
+            failed = failed || result.GetTestPartResult(part).failed();
+        std::cout << engine.name << ", " << what << ": " << (failed ? "FAILED" : "passed") << "\n";
+    }
 };
 
 // The page's own checks in each engine, in one launch of its browser, the
@@ -1003,84 +1019,100 @@ TEST_P(EngineTest, AnthemMomentsLevelPauseLinksLostContextsFileNewBuildAndOfflin
     server = -1;
     writeFile(folder + "/offline", "");
     const Report report = stopDriving(driving);
-    EXPECT_EQ(refusedRequests(readFile(folder + "/server-errors.txt")), std::vector<std::string>{});
+    check("the host asked for nothing it lacks", [&] {
+        EXPECT_EQ(refusedRequests(readFile(folder + "/server-errors.txt")), std::vector<std::string>{});
+    });
 
-    ASSERT_TRUE(played) << "nothing was heard after the click, or too little";
-    if (engine.heardWhole)
-        expectTheAnthemsOpening(*played);
+    check("the first click starts the anthem", [&] {
+        ASSERT_TRUE(played) << "nothing was heard after the click, or too little";
+        if (engine.heardWhole)
+            expectTheAnthemsOpening(*played);
+    });
 
-    for (std::size_t i = 0; i < std::size(moments); ++i)
-        expectTheDesktopsFrame(screenshot("moment" + std::to_string(i)), moments[i]);
-    EXPECT_TRUE(screenshot("restored").rgb == screenshot("moment" + std::to_string(std::size(moments) - 1)).rgb)
-        << "the moment is not drawn again on the context given back";
-    const std::string lost =
-        "The browser took the picture's WebGL context away; the picture waits for it to come back.";
-    EXPECT_EQ(report.all("console-log"), std::vector<std::string>(4, lost));
-    std::cout << engine.name << ": the first frame after the context came back was drawn "
-              << report.first("restored-ms") << " ms after restoreContext()\n";
+    check("chosen moments, and a context lost and given back", [&] {
+        for (std::size_t i = 0; i < std::size(moments); ++i)
+            expectTheDesktopsFrame(screenshot("moment" + std::to_string(i)), moments[i]);
+        EXPECT_TRUE(screenshot("restored").rgb == screenshot("moment" + std::to_string(std::size(moments) - 1)).rgb)
+            << "the moment is not drawn again on the context given back";
+        const std::string lost =
+            "The browser took the picture's WebGL context away; the picture waits for it to come back.";
+        EXPECT_EQ(report.all("console-log"), std::vector<std::string>(4, lost));
+        std::cout << engine.name << ": the first frame after the context came back was drawn "
+                  << report.first("restored-ms") << " ms after restoreContext()\n";
+    });
 
     // level 4: more than level 3's 8000 cubes, as every view of level 4 at 800 x 600 draws (some 11,500 at the fewest)
-    EXPECT_EQ(report.first("held.level"), "4");
-    const long cubesDrawn = std::stol("0" + report.first("held.cubesDrawn"));
-    EXPECT_GT(cubesDrawn, 8000);
-    EXPECT_LT(cubesDrawn, long(spongeOfLevel(4).size()));
+    check("the level in the address", [&] {
+        EXPECT_EQ(report.first("held.level"), "4");
+        const long cubesDrawn = std::stol("0" + report.first("held.cubesDrawn"));
+        EXPECT_GT(cubesDrawn, 8000);
+        EXPECT_LT(cubesDrawn, long(spongeOfLevel(4).size()));
+    });
 
     // held by the button, played on by Space
     const Image held = screenshot("held");
-    EXPECT_EQ(report.first("held.playLabel"), "Play");
-    EXPECT_TRUE(held.rgb == screenshot("heldStill").rgb) << "the held picture moved";
-    const Composition heldBack = compositionOf(screenshot("heldBack"), pictureRegion(800, 600));
-    EXPECT_TRUE(heldBack.spongeFillsItsBox) << "the held picture on the context given back: " << describe(heldBack);
-    EXPECT_EQ(report.first("before.playLabel"), "Pause");
-    EXPECT_GT(std::stod("0" + report.first("before.showSeconds")), std::stod("0" + report.first("held.showSeconds")))
-        << "Space did not play the show on";
+    check("the Pause button and Space", [&] {
+        EXPECT_EQ(report.first("held.playLabel"), "Play");
+        EXPECT_TRUE(held.rgb == screenshot("heldStill").rgb) << "the held picture moved";
+        const Composition heldBack = compositionOf(screenshot("heldBack"), pictureRegion(800, 600));
+        EXPECT_TRUE(heldBack.spongeFillsItsBox) << "the held picture on the context given back: " << describe(heldBack);
+        EXPECT_EQ(report.first("before.playLabel"), "Pause");
+        EXPECT_GT(std::stod("0" + report.first("before.showSeconds")), std::stod("0" + report.first("held.showSeconds")))
+            << "Space did not play the show on";
+    });
 
     // The link to the frame held opens on the same turn of the sponge, pixel
     // for pixel, below the note line, which stands over the picture's top
     // eighth. The message stands where the recorder has it at that reading:
     // the live show's began with its first frame, a little after the clock,
     // and went on with the frames it drew.
-    const std::string heldLink = report.first("held.clipboard"), playingLink = report.first("playing.clipboard");
-    EXPECT_GE(momentOf(heldLink, page, 4), 0.0) << heldLink;
-    EXPECT_EQ(report.first("copied.note"), "Copied the link to this moment");
-    EXPECT_EQ(report.first("after.note"), "Copied the link to this moment");
-    const double pressed = momentOf(playingLink, page, 4);
-    EXPECT_GE(pressed, std::stod("0" + report.first("before.showSeconds"))) << playingLink;
-    EXPECT_LE(pressed, std::stod("0" + report.first("after.showSeconds"))) << playingLink;
-    const Image linked = screenshot("linked");
-    const int belowTheNote = 600 - 600 / 8 - 30;
-    const double heldInLinked = shareFound(held, linked, 0, spongeBox.y, belowTheNote);
-    const double linkedInHeld = shareFound(linked, held, 0, spongeBox.y, belowTheNote);
-    std::cout << engine.name << ": the held frame's sponge in the linked one's " << heldInLinked
-              << ", the linked one's in the held " << linkedInHeld << "\n";
-    EXPECT_EQ(heldInLinked, 1.0);
-    EXPECT_EQ(linkedInHeld, 1.0);
-    EXPECT_TRUE(screenshot("linkedBack").rgb == linked.rgb)
-        << "the level's moment is not drawn again on the context given back";
+    check("links to the moment held and to a press", [&] {
+        const std::string heldLink = report.first("held.clipboard"), playingLink = report.first("playing.clipboard");
+        EXPECT_GE(momentOf(heldLink, page, 4), 0.0) << heldLink;
+        EXPECT_EQ(report.first("copied.note"), "Copied the link to this moment");
+        EXPECT_EQ(report.first("after.note"), "Copied the link to this moment");
+        const double pressed = momentOf(playingLink, page, 4);
+        EXPECT_GE(pressed, std::stod("0" + report.first("before.showSeconds"))) << playingLink;
+        EXPECT_LE(pressed, std::stod("0" + report.first("after.showSeconds"))) << playingLink;
+        const Image linked = screenshot("linked");
+        const int belowTheNote = 600 - 600 / 8 - 30;
+        const double heldInLinked = shareFound(held, linked, 0, spongeBox.y, belowTheNote);
+        const double linkedInHeld = shareFound(linked, held, 0, spongeBox.y, belowTheNote);
+        std::cout << engine.name << ": the held frame's sponge in the linked one's " << heldInLinked
+                  << ", the linked one's in the held " << linkedInHeld << "\n";
+        EXPECT_EQ(heldInLinked, 1.0);
+        EXPECT_EQ(linkedInHeld, 1.0);
+        EXPECT_TRUE(screenshot("linkedBack").rgb == linked.rgb)
+            << "the level's moment is not drawn again on the context given back";
+    });
 
     // opened as a file, where no service worker can register and nothing
     // beside the page can be fetched
-    EXPECT_EQ(report.first("file.note"),
-              "Opened as a file, the page plays silent and cannot be installed: serve its folder for both. "
-              "There is no level 9: showing level 3, of levels 1 to 4.");
-    EXPECT_EQ(report.first("file.level"), "3");
-    EXPECT_EQ(report.first("file.noteOpacity"), "1");
-    const Image opened = screenshot("file0");
-    const Composition seen = compositionOf(opened, pictureRegion(800, 600));
-    EXPECT_TRUE(seen.spongeFillsItsBox) << describe(seen);
-    EXPECT_EQ(seen.litAboveTheBox + seen.litBelowTheBox + seen.litAroundThePicture, 0) << describe(seen);
-    EXPECT_TRUE(opened.rgb != screenshot("file1").rgb)
-        << "the page opened as a file stood still after its context came back";
+    check("the page opened as a file", [&] {
+        EXPECT_EQ(report.first("file.note"),
+                  "Opened as a file, the page plays silent and cannot be installed: serve its folder for both. "
+                  "There is no level 9: showing level 3, of levels 1 to 4.");
+        EXPECT_EQ(report.first("file.level"), "3");
+        EXPECT_EQ(report.first("file.noteOpacity"), "1");
+        const Image opened = screenshot("file0");
+        const Composition seen = compositionOf(opened, pictureRegion(800, 600));
+        EXPECT_TRUE(seen.spongeFillsItsBox) << describe(seen);
+        EXPECT_EQ(seen.litAboveTheBox + seen.litBelowTheBox + seen.litAroundThePicture, 0) << describe(seen);
+        EXPECT_TRUE(opened.rgb != screenshot("file1").rgb)
+            << "the page opened as a file stood still after its context came back";
+    });
 
     // the new build kept in place of the first, and played offline; its
     // soundtrack too came from what was kept: the page waits for a click to play it
-    ASSERT_TRUE(visited && rebuilt) << "the page's files were never kept";
-    EXPECT_EQ(report.first("first.title"), "Lattice_Spin");
-    EXPECT_EQ(report.first("offline.title"), "Lattice_Spin, rebuilt");
-    EXPECT_EQ(report.first("offline.note"), "Click, tap or press a key for sound");
-    const Image offline = screenshot("offline0");
-    EXPECT_TRUE(compositionOf(offline, pictureRegion(800, 600)).spongeFillsItsBox);
-    EXPECT_TRUE(offline.rgb != screenshot("offline1").rgb) << "the page played offline stood still";
+    check("a new build kept, and played offline", [&] {
+        ASSERT_TRUE(visited && rebuilt) << "the page's files were never kept";
+        EXPECT_EQ(report.first("first.title"), "Lattice_Spin");
+        EXPECT_EQ(report.first("offline.title"), "Lattice_Spin, rebuilt");
+        EXPECT_EQ(report.first("offline.note"), "Click, tap or press a key for sound");
+        const Image offline = screenshot("offline0");
+        EXPECT_TRUE(compositionOf(offline, pictureRegion(800, 600)).spongeFillsItsBox);
+        EXPECT_TRUE(offline.rgb != screenshot("offline1").rgb) << "the page played offline stood still";
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(EachEngine, EngineTest, ::testing::ValuesIn(engines),
