@@ -35,24 +35,21 @@
 // All are checked on Mesa's llvmpipe (the GL tests and the long exactness
 // check) and on SwiftShader (the page's frames against the desktop's).
 //
-// WHY A CUBE LEFT OUT CHANGES NO PIXEL. Every core is black and drawn before
-// every outline, with the depth test "less", so a pixel ends green exactly
-// when an outline fragment there is nearer than every core fragment there.
-// Let D be, at each pixel, the nearest depth the drawn cores leave. The depth
-// bound is lowered only by the core of a cube that will be drawn, only at
-// cells every pixel centre of which that core surely covers, and only to a
-// depth no nearer than the GL can write there: so D is nowhere farther than
-// the bound. A cube is left out only when every place and depth its
-// fragments, core or outline, can reach (its footprint) lies two steps of the
-// depth buffer or more behind the bound, or outside the sponge's box (the
-// scissor test takes it) or the view; so none of them can make D or beat it,
-// and leaving the cube out changes neither D nor which outlines beat it. The
-// bound only falls as more cores are found, so what it hid stays hidden. A
-// block is left out only when all its cubes' footprints, taken as one, are;
-// and a strip of the sponge's box chosen on its own is one such choice.
-// Blocks and cubes are looked at nearest first, so that the cores in front
-// are in the bound before what they hide: the order makes the choice smaller,
-// never wrong. The inside's headers say why each bound holds.
+// WHY A CUBE LEFT OUT CHANGES NO PIXEL. Every black core is drawn before
+// every outline, with the depth test "less": a pixel ends green exactly when
+// an outline fragment there is nearer than every core fragment there. Let D
+// be, at each pixel, the nearest depth the drawn cores leave. The depth bound
+// is lowered only by the core of a cube that will be drawn, only at cells
+// whose every pixel centre that core surely covers, and only to a depth no
+// nearer than the GL can write there: so D is nowhere farther than the bound.
+// A cube is left out only when every place and depth its fragments can reach
+// lies two depth-buffer steps or more behind the bound, or outside the
+// sponge's box (scissored) or the view: leaving it out changes neither D nor
+// which outlines beat D.
+// The bound only falls as cores are found, so what it hid stays hidden; a
+// block is left out only when all its cubes would be; a strip of the box is
+// one such choice. Nearest first makes the choice smaller, never wrong. The
+// inside's headers say why each bound holds.
 //
 // ITS WORDS, AND THE FIELD'S.
 // - the choice: occlusion culling and view-frustum culling at once, on the
