@@ -822,7 +822,7 @@ TEST_F(WebTest, TheLetterboxFollowsTheWindow)
             steps.push_back(step);
     }
     // a picture of no pixels at all, whose sponge box holds none, then its own size again
-    for (const std::string& step : {"canvas=0,0", "frames=3", "facts=none", "canvas=", "frames=3", "facts=again"})
+    for (const char* step : {"canvas=0,0", "frames=3", "facts=none", "canvas=", "frames=3", "facts=again"})
         steps.push_back(step);
     const Report report = drive(steps);
     EXPECT_EQ(report.first("none.canvas"), "0x0");
