@@ -196,13 +196,14 @@ async function open(url) {
 }
 
 // What the clipboard holds. Headless Chromium's own, read by the page with
-// the permission to read it (every permission not named here would be
-// refused); for an engine on the X display, that display's clipboard, which a
-// person pastes from.
+// the permission to read it, the page's other permissions, such as the
+// screen's wake lock, left as the browser has them; for an engine on the X
+// display, that display's clipboard, which a person pastes from.
 async function clipboardText() {
   if (engine === "chromium") {
-    await browser.defaultBrowserContext().overridePermissions(
-      new URL(page.url()).origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    await browser.defaultBrowserContext().setPermission(
+      new URL(page.url()).origin, ...["clipboard-read", "clipboard-write"].map((name) =>
+        ({ permission: { name }, state: "granted" })));
     return page.evaluate(() => navigator.clipboard.readText());
   }
   try {
