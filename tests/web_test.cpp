@@ -928,7 +928,8 @@ struct EngineTest : WebSoundTest, ::testing::WithParamInterface<Engine> {
 // - the sponge of the level the address names, asked for as 04: composed from
 //   more cubes than level 3 holds and fewer than its own;
 // - the bar's Pause button holding it, also through a lost context, and Space
-//   playing it on;
+//   playing it on; the screen's wake lock let go while it stands, and taken
+//   again (in WebKit, which gives one only in a gesture, by Space's);
 // - L copying the link to the frame held, which opens on the same turn of the
 //   sponge, also on a context given back; and the bar's Copy link button the
 //   moment of its press while the show plays;
@@ -974,9 +975,9 @@ TEST_P(EngineTest, AnthemMomentsLevelPauseLinksLostContextsFileNewBuildAndOfflin
         // Space, the show's moment as the Copy link button is pressed. (A
         // click on the picture takes the focus from the button first: Firefox's
         // driver presses keys that a focused button does not act on.)
-        open + "#level=04", "frames=1", "press=#play", "frames=2", "facts=held", "settled", "shot=held",
+        open + "#level=04", "frames=1", "press=#play", "frames=2", "facts=held", "awake=0", "settled", "shot=held",
         "frames=10", "shot=heldStill", "lose", "frames=2", "restore", "frames=2", "shot=heldBack", "key=l",
-        "clipboard=held", "facts=copied", "click", "key=Space", "frames=2", "facts=before", "press=#link",
+        "clipboard=held", "facts=copied", "click", "key=Space", "frames=2", "facts=before", "awake=1", "press=#link",
         "clipboard=playing", "facts=after", "follow=held", "frames=2", "shot=linked", "lose", "frames=2",
         "restore", "frames=2", "shot=linkedBack",
         // opened as a file, at level 3 and drawing: its context lost and given back

@@ -28,6 +28,8 @@
 //   fullscreen=BOOLEAN    wait until the page is in fullscreen, or out of it
 //   faded                 wait until the note and the controls have faded out
 //   bar=OPACITY           wait until the controls stand at that opacity, 1 or 0
+//   awake=N               wait until the page holds N screen wake locks
+//   turned=ORIENTATION    wait until the page has asked the screen to keep that orientation
 //   settled               wait until no fade runs
 //   motion=PREFERENCE     the viewer's prefers-reduced-motion: reduce or no-preference (chromium)
 //   tab=away|back         another tab in front, hiding the page; the page in front again (chromium)
@@ -90,7 +92,34 @@ async function launchChromium() {
       "--audio-buffer-size=4096",
     ],
   });
-  return { browser, page: await browser.newPage() };
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(trackScreenRequests);
+  return { browser, page };
+}
+
+// What the page asks of the screen, counted on the way to the browser's own
+// calls, which answer as ever: the screen wake locks it was given (each says
+// whether it has been let go since), and the orientations it asked the screen
+// to keep. Put in the page before its own script runs, where the driver can.
+function trackScreenRequests() {
+  if (window.latticeScreen)
+    return;
+  const asked = window.latticeScreen = { wakeLocks: [], orientations: [] };
+  if (window.WakeLock) {
+    const request = WakeLock.prototype.request;
+    WakeLock.prototype.request = async function (...args) {
+      const lock = await request.apply(this, args);
+      asked.wakeLocks.push(lock);
+      return lock;
+    };
+  }
+  if (window.ScreenOrientation && ScreenOrientation.prototype.lock) {
+    const lock = ScreenOrientation.prototype.lock;
+    ScreenOrientation.prototype.lock = function (orientation) {
+      asked.orientations.push(orientation);
+      return lock.call(this, orientation);
+    };
+  }
 }
 
 async function launchFirefox() {
@@ -105,6 +134,7 @@ async function launchFirefox() {
   // the window it opens with, sized as a new page would be
   const [page] = await browser.pages();
   await page.setViewport(view);
+  await page.evaluateOnNewDocument(trackScreenRequests);
   return { browser, page };
 }
 
@@ -136,7 +166,9 @@ const { browser, page } = await launchers[engine]();
 // its pages' console from the system's where a profile is ephemeral, as an
 // automated one is: there a listener put into each page once it has loaded
 // hears the page's own console calls and its uncaught errors from then on, and
-// every step reads what it heard.
+// every step reads what it heard. There too the page's requests of the screen
+// are counted from then on: WebKit gives a wake lock only in a gesture, so
+// none is missed that it gave.
 if (browser) {
   page.on("console", (message) => note(`console-${message.type()}`, message.text()));
   page.on("pageerror", (error) => note("pageerror", error.message));
@@ -149,6 +181,7 @@ if (browser) {
 async function listenInPage() {
   if (browser)
     return;
+  await page.evaluate(trackScreenRequests);
   await page.evaluate(() => {
     if (window.latticeHeard)
       return;
@@ -180,6 +213,8 @@ function onlyIn(...engines) {
 const session = engine === "chromium" ? await page.createCDPSession() : null;
 
 const frames = () => page.evaluate(() => window.latticeSpin.frames);
+// the screen wake locks the page holds now, as the browser has them
+const wakeLocksHeld = () => page.evaluate(() => window.latticeScreen.wakeLocks.filter((lock) => !lock.released).length);
 let otherTab = null;
 let lastCopied = "";      // what the clipboard held when last read
 const copied = new Map(); // and what it held at each clipboard= step, by its name
@@ -313,6 +348,19 @@ async function run(step) {
       break;
     case "bar":
       await page.waitForFunction((wanted) => getComputedStyle(document.getElementById("bar")).opacity === wanted,
+                                 { timeout: patience, polling: 50 }, value);
+      break;
+    case "awake": {
+      const end = Date.now() + patience;
+      while ((await wakeLocksHeld()) !== Number(value)) {
+        if (Date.now() > end)
+          throw new Error(`the page held ${await wakeLocksHeld()} screen wake locks, not ${value}`);
+        await pause(50);
+      }
+      break;
+    }
+    case "turned":
+      await page.waitForFunction((wanted) => window.latticeScreen.orientations.includes(wanted),
                                  { timeout: patience, polling: 50 }, value);
       break;
     case "settled":
