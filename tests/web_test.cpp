@@ -843,6 +843,80 @@ TEST_F(WebTest, TheLetterboxFollowsTheWindow)
 }
 
 // ---------------------------------------------------------------------------
+// A phone
+
+// A phone's screen and touch in Chromium's emulation, 393 x 851 CSS pixels at
+// three device pixels to one, showing a moment, so that drawing 1179 x 2553
+// pixels leaves the processor to the music:
+// - upright, the note line suggests turning it, in the black bar above the
+//   picture and never over it, and only once: turned and turned back, it
+//   asks only for a tap;
+// - the tap starts the music, none heard before it, and the note goes;
+// - the screen's wake lock is held while the show plays; let go while it is
+//   paused, and while the page is hidden, where the browser lets it go; taken
+//   again when the page is seen; let go when the viewer asks for less motion;
+// - a tap where the faded controls stand brings them and presses nothing;
+//   they measure 44 x 44 CSS pixels at least, and keep their size for a mouse;
+// - in full screen the page asks the screen to stay sideways. Headless
+//   Chromium has no screen to turn and refuses: the driver counts the page's
+//   call on its way to the browser's;
+// - the installed app opens sideways, as Chromium reads its manifest.
+TEST_F(WebSoundTest, OnAPhoneATapPlaysTheScreenStaysOnAndFullScreenTurnsSideways)
+{
+    const std::vector<std::string> steps = {
+        // first a screen barely taller than wide, where the note would stand over the picture
+        "phone=393,400", "open=" + address + "#t=12.5", "facts=squat", "phone=393,851", "frames=2",
+        "facts=upright", "phone=851,393", "frames=2", "facts=turned", "phone=393,851", "frames=2",
+        "facts=uprightAgain",
+        // the tap, heard; the note and the controls it brought fade
+        "frames=10", "await=click", "tap", "await=heard", "faded", "awake=1", "tap=#play", "bar=1",
+        "facts=revealed",
+        // paused by its key, as a tap on the button would race the controls'
+        // fade; paused, they stay for the finger
+        "key=p", "awake=0", "tap=#screen", "fullscreen=true", "turned=landscape", "facts=full", "leave",
+        "fullscreen=false", "tap=#play", "awake=1", "tab=away", "awake=0", "tab=back", "awake=1",
+        "motion=reduce", "awake=0", "manifest",
+        // a desktop's window and mouse again
+        "view=800,600", "frames=2", "facts=desktop"};
+    const pid_t driving = startDriving(steps);
+    const std::optional<Samples> played = clickAndRecord(0.5);
+    const Report report = stopDriving(driving);
+
+    const std::string tapForSound = "Click, tap or press a key for sound";
+    EXPECT_EQ(report.first("upright.note"), "Tap for sound, and turn sideways for the whole picture");
+    ASSERT_EQ(report.first("upright.canvas"), "1179x2553");
+    const PixelBox picture = pictureRegion(1179, 2553);
+    EXPECT_LE(std::stod("0" + report.first("upright.noteBottom")) * 3.0, 2553 - picture.y - picture.height)
+        << "the note stands over the picture";
+    EXPECT_EQ(report.first("squat.note"), tapForSound);
+    EXPECT_EQ(report.first("turned.note"), tapForSound);
+    EXPECT_EQ(report.first("uprightAgain.note"), tapForSound);
+    EXPECT_TRUE(played) << "nothing was heard after the tap";
+    EXPECT_EQ(report.first("revealed.playLabel"), "Pause") << "a tap pressed a button unseen";
+
+    EXPECT_EQ(report.first("full.fullscreen"), "true");
+    // the three buttons in full screen, for a finger, and for a mouse again
+    for (const auto& [when, forAFinger] : {std::pair{"full", true}, std::pair{"desktop", false}}) {
+        SCOPED_TRACE(when);
+        const std::string sizes = report.first(when + std::string(".buttons"));
+        std::istringstream in(sizes);
+        int buttons = 0;
+        double width = 0.0, height = 0.0;
+        for (char by = 0; in >> width >> by >> height; ++buttons) {
+            if (forAFinger) {
+                EXPECT_GE(width, 44.0) << sizes;
+                EXPECT_GE(height, 44.0) << sizes;
+            } else {
+                EXPECT_LT(height, 44.0) << "sized for a finger under a mouse: " << sizes;
+            }
+        }
+        EXPECT_EQ(buttons, 3) << sizes;
+    }
+    EXPECT_EQ(report.first("manifest.orientation"), "landscape");
+    EXPECT_EQ(report.all("manifest-error"), std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
 // A long run
 
 // Forty seconds of the page running: frames keep coming in every ten seconds

@@ -4,6 +4,7 @@
 // The page hands on what its address carries as arguments NAME=VALUE. With
 // t=SECONDS the demo is shown frozen at that clock reading, with the scroller
 // where it stands then; with level=N the sponge is of that level.
+#include "scene/picture.h"
 #include "web/renderer.h"
 
 #include <emscripten/emscripten.h>
@@ -78,14 +79,22 @@ int levelArgument(int argc, char** argv)
     return demoLevel;
 }
 
-// The drawing buffer takes the canvas's size on the page in device pixels,
-// so the lines stay one screen pixel wide on a high-density screen.
-void fitDrawingBufferToPage(int& width, int& height)
+// The canvas's size on the page in device pixels: the drawing buffer's, so
+// the lines stay one screen pixel wide on a high-density screen.
+void pageSizeInDevicePixels(int& width, int& height)
 {
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size("#picture", &cssWidth, &cssHeight);
     const double ratio = emscripten_get_device_pixel_ratio();
-    const int wanted[2] = {int(std::lround(cssWidth * ratio)), int(std::lround(cssHeight * ratio))};
+    width = int(std::lround(cssWidth * ratio));
+    height = int(std::lround(cssHeight * ratio));
+}
+
+// The drawing buffer takes the canvas's size on the page, from the next frame on.
+void fitDrawingBufferToPage(int& width, int& height)
+{
+    int wanted[2] = {0, 0};
+    pageSizeInDevicePixels(wanted[0], wanted[1]);
     emscripten_get_canvas_element_size("#picture", &width, &height);
     if (wanted[0] != width || wanted[1] != height) {
         emscripten_set_canvas_element_size("#picture", wanted[0], wanted[1]);
@@ -188,6 +197,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lattice_moment_shown()
     if (isPaused(demo.show.clock) && demo.shownSeconds)
         return *demo.shownSeconds;
     return showSeconds(demo.show.clock, wallSeconds(demo));
+}
+
+// How far below the canvas's top the picture on it begins, in CSS pixels, as
+// the next frame draws it for the canvas's size on the page: the black bar
+// above it, where the page may write a line without covering it.
+extern "C" EMSCRIPTEN_KEEPALIVE double lattice_picture_top()
+{
+    int width = 0, height = 0;
+    pageSizeInDevicePixels(width, height);
+    const PixelBox picture = pictureRegion(width, height);
+    return double(height - picture.y - picture.height) / emscripten_get_device_pixel_ratio();
 }
 
 int main(int argc, char** argv)

@@ -16,12 +16,15 @@
 //
 //   open=URL              load the page afresh and wait for its first frame
 //   view=W,H[,RATIO]      the window's size in CSS pixels and its device pixel ratio
+//   phone=W,H             a phone's screen of that size in CSS pixels, at three device pixels to
+//                         one, and its touch; upright or sideways as its sides say (chromium)
 //   canvas=W,H            the picture's size on the page in CSS pixels; empty for its own (chromium, firefox)
 //   frames=N              wait for N more frames
 //   shot=NAME             save the window as FOLDER/NAME.png
 //   click                 click the middle of the window
 //   dblclick              double-click the middle of the window
 //   move                  move the pointer across the window, clicking nothing
+//   tap[=SELECTOR]        tap the middle of the window, or of the element, seen or not (chromium)
 //   press=SELECTOR        click the element, such as #screen
 //   key=KEY               press and release a key, such as f, Space or Tab
 //   leave                 leave fullscreen, as the browser does on Escape
@@ -34,14 +37,16 @@
 //   motion=PREFERENCE     the viewer's prefers-reduced-motion: reduce or no-preference (chromium)
 //   tab=away|back         another tab in front, hiding the page; the page in front again (chromium)
 //   lose, restore         the browser takes the WebGL context away, and gives it back
-//   facts=NAME            note the page's title, scrollbars, note, frames, canvas, controls, show clock,
-//                         the sponge's level and the cubes drawn
+//   facts=NAME            note the page's title, scrollbars, note and where it ends, frames, canvas,
+//                         controls and their sizes, show clock, the sponge's level and the cubes drawn
 //   heap=NAME             collect garbage, then note the JavaScript heap in use (chromium)
 //   run=SECONDS           let the page run, noting the frames every ten seconds
 //   await=NAME            wait until FOLDER/NAME exists
 //   clipboard=NAME        wait until the clipboard holds a new text, and note it as NAME's
 //   follow=NAME           load the address that the clipboard held as NAME's, as open= does
 //   installable           note each reason Chromium gives why the page could not be installed (chromium)
+//   manifest              note the orientation Chromium reads in the app's manifest, and each
+//                         complaint it has of the manifest (chromium)
 //   preview               note the size of the picture that the page's tags offer sites
 //   kept=BUILD            wait until the page's files are kept for offline play by
 //                         that build's service worker alone, and the worker is active
@@ -292,6 +297,13 @@ async function run(step) {
       await page.setViewport({ width, height, deviceScaleFactor: ratio });
       break;
     }
+    case "phone": {
+      onlyIn("chromium");
+      const [width, height] = value.split(",").map(Number);
+      await page.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+                               isLandscape: width > height });
+      break;
+    }
     case "canvas": {
       // the picture's own size on the page, in CSS pixels; empty for the page's own
       const [width, height] = value ? value.split(",") : ["", ""];
@@ -330,6 +342,16 @@ async function run(step) {
     case "press":
       await page.click(value);
       break;
+    case "tap": {
+      onlyIn("chromium");
+      const { width, height } = page.viewport();
+      const [x, y] = value ? await page.$eval(value, (element) => {
+        const box = element.getBoundingClientRect();
+        return [box.x + box.width / 2, box.y + box.height / 2];
+      }) : [width / 2, height / 2];
+      await page.touchscreen.tap(x, y);
+      break;
+    }
     case "leave":
       await page.evaluate(() => document.exitFullscreen());
       break;
@@ -428,6 +450,12 @@ async function run(step) {
           ratio: window.devicePixelRatio,
           fullscreen: Boolean(document.fullscreenElement),
           playLabel: document.getElementById("play").textContent,
+          // each button's size in CSS pixels, as a finger or a pointer finds it
+          buttons: Array.from(bar.querySelectorAll("button"), (button) => {
+            const box = button.getBoundingClientRect();
+            return `${box.width}x${box.height}`;
+          }).join(" "),
+          noteBottom: note.getBoundingClientRect().bottom,
           screenLabel: document.getElementById("screen").textContent,
           barOpacity: getComputedStyle(bar).opacity,
           focused: document.activeElement.id,
@@ -483,6 +511,15 @@ async function run(step) {
       const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
       for (const error of installabilityErrors)
         note("not-installable", `${error.errorId} ${error.errorArguments.map((a) => a.value).join(" ")}`);
+      break;
+    }
+    case "manifest": {
+      onlyIn("chromium");
+      const { errors, manifest } = await session.send("Page.getAppManifest");
+      for (const error of errors)
+        note("manifest-error", error.message);
+      // Chromium names it as its own code does, in capitals
+      note("manifest.orientation", (manifest?.orientation ?? "").toLowerCase());
       break;
     }
     case "preview": {
