@@ -1164,32 +1164,55 @@ INSTANTIATE_TEST_SUITE_P(EachEngine, EngineTest, ::testing::ValuesIn(engines),
 // ---------------------------------------------------------------------------
 // Lighthouse's audits
 
-// Lighthouse, desktop preset, on the page as served, in one run: accessibility,
-// best practices and SEO with nothing left to find, and a failure names the
-// audits that held a score back. Performance is a timing, which a busy
-// machine lowers from run to run: it is printed, with the first paint and the
-// blocking time it comes from, as a figure of the page's cost. On this
-// shared machine the same page read 0.77 to 0.97, and 0.65 to 0.73 in five
-// runs with five times as much work as cores, where the blocking time grew to
-// seconds and nothing shifted. So only below 0.5, where the page would block
-// for seconds and also paint late or shift, does it fail the test.
+// Lighthouse on the page as served, as a desktop and as a phone sees it, one
+// after the other in one browser: accessibility, best practices and SEO with
+// nothing left to find, and a failure names the audits that held a score
+// back. Performance is a timing, which a busy machine lowers from run to
+// run: it is printed, with the first paint and the blocking time it comes
+// from, as a figure of the page's cost, and fails the test only where the
+// page would block for seconds and also paint late or shift.
+struct Audit {
+    const char* form;
+    double leastPerformance;
+};
+
+const Audit audits[] = {
+    // On this shared machine the desktop read 0.77 to 0.97, and 0.65 to 0.73
+    // in five runs with five times as much work as cores, where the blocking
+    // time grew to seconds and nothing shifted.
+    {"desktop", 0.5},
+    // The phone's processor and network are simulated slower: on this machine
+    // with four to six times as much work as cores, its blocking time grew to
+    // seconds and counted for nothing, and with nothing shifting the page
+    // read 0.48 to 0.55. Held three seconds before its first paint, it read
+    // 0.26 (and 0.32 as a desktop).
+    {"phone", 0.35},
+};
+
 TEST_F(WebTest, LighthouseFindsNothingToMendAndNoStall)
 {
-    const Report report = drive({"audit=" + address});
-    std::cout << "Lighthouse took " << report.first("audit-ms") << " ms. The page's performance "
-              << report.first("audit.performance") << ": first contentful paint "
-              << report.first("audit.first-contentful-paint") << " ms, largest "
-              << report.first("audit.largest-contentful-paint") << " ms, total blocking time "
-              << report.first("audit.total-blocking-time") << " ms, layout shift "
-              << report.first("audit.cumulative-layout-shift") << ", speed index "
-              << report.first("audit.speed-index") << " ms\n"
-              << joined(report.all("audit-long-task")) << joined(report.all("audit-warning"));
-    ASSERT_FALSE(report.has("audit-error")) << report.first("audit-error");
-    ASSERT_TRUE(report.has("audit.performance")) << "no scores";
-    const std::string shortOf = joined(report.all("audit-short"));
-    EXPECT_GE(std::stod(report.first("audit.performance")), 0.5) << shortOf;
-    for (const char* category : {"accessibility", "best-practices", "seo"})
-        EXPECT_EQ(report.first(std::string("audit.") + category), "1") << category << "\n" << shortOf;
+    std::vector<std::string> steps;
+    for (const Audit& audit : audits)
+        steps.push_back("audit=" + std::string(audit.form) + "," + address);
+    const Report report = drive(steps);
+    for (const Audit& audit : audits) {
+        SCOPED_TRACE(audit.form);
+        const std::string form = std::string(audit.form) + ".";
+        std::cout << "Lighthouse as a " << audit.form << " took " << report.first(form + "ms")
+                  << " ms. The page's performance " << report.first(form + "performance")
+                  << ": first contentful paint " << report.first(form + "first-contentful-paint") << " ms, largest "
+                  << report.first(form + "largest-contentful-paint") << " ms, total blocking time "
+                  << report.first(form + "total-blocking-time") << " ms, layout shift "
+                  << report.first(form + "cumulative-layout-shift") << ", speed index "
+                  << report.first(form + "speed-index") << " ms\n"
+                  << joined(report.all(form + "long-task")) << joined(report.all(form + "warning"));
+        ASSERT_FALSE(report.has(form + "error")) << report.first(form + "error");
+        ASSERT_TRUE(report.has(form + "performance")) << "no scores";
+        const std::string shortOf = joined(report.all(form + "short"));
+        EXPECT_GE(std::stod(report.first(form + "performance")), audit.leastPerformance) << shortOf;
+        for (const char* category : {"accessibility", "best-practices", "seo"})
+            EXPECT_EQ(report.first(form + category), "1") << category << "\n" << shortOf;
+    }
 }
 
 } // namespace

@@ -50,8 +50,8 @@
 //   preview               note the size of the picture that the page's tags offer sites
 //   kept=BUILD            wait until the page's files are kept for offline play by
 //                         that build's service worker alone, and the worker is active
-//   audit=URL             run Lighthouse on URL, desktop preset: note each category's
-//                         score, each audit that holds one back, and the metrics (chromium)
+//   audit=FORM,URL        run Lighthouse on URL as a desktop or a phone sees it: note each
+//                         category's score, each audit that holds one back, and the metrics (chromium)
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -254,35 +254,44 @@ async function clipboardText() {
   }
 }
 
-// Lighthouse, from npm, on this browser: it opens a tab of its own.
-async function audit(url) {
+// Lighthouse, from npm, on this browser: it opens a tab of its own. A desktop
+// as its desktop preset has it, or a phone as its own default does: a
+// mid-range one, its slower processor and network simulated. Each note is
+// named FORM.WHAT.
+async function audit(form, url) {
   const { default: lighthouse } = await import("lighthouse");
   const { default: desktop } = await import("lighthouse/core/config/desktop-config.js");
   onlyIn("chromium");
+  const forms = { desktop: desktop.settings, phone: {} };
+  if (!forms[form])
+    throw new Error(`Lighthouse knows no such form: ${form}`);
   const port = Number(new URL(browser.wsEndpoint()).port);
   const started = Date.now();
-  // the pictures of the page that no score reads are left out: they cost seconds on SwiftShader
-  const config = { ...desktop, settings: { ...desktop.settings, disableFullPageScreenshot: true,
-                                           skipAudits: ["screenshot-thumbnails", "final-screenshot"] } };
+  // Left out, as no score reads them: the pictures of the page, which cost
+  // seconds on SwiftShader, and whether the browser's back-forward cache
+  // keeps it, which loads the page twice more.
+  const config = { extends: "lighthouse:default",
+                   settings: { ...forms[form], disableFullPageScreenshot: true,
+                               skipAudits: ["screenshot-thumbnails", "final-screenshot", "bf-cache"] } };
   const { lhr } = await lighthouse(url, { port, output: "json", logLevel: "error" }, config);
-  note("audit-ms", Date.now() - started);
+  note(`${form}.ms`, Date.now() - started);
   if (lhr.runtimeError)
-    note("audit-error", `${lhr.runtimeError.code} ${lhr.runtimeError.message}`);
+    note(`${form}.error`, `${lhr.runtimeError.code} ${lhr.runtimeError.message}`);
   for (const warning of lhr.runWarnings)
-    note("audit-warning", warning);
+    note(`${form}.warning`, warning);
   for (const [id, category] of Object.entries(lhr.categories)) {
-    note(`audit.${id}`, category.score);
+    note(`${form}.${id}`, category.score);
     for (const { id: auditId, weight } of category.auditRefs) {
       const { score, title, displayValue } = lhr.audits[auditId];
       if (weight > 0 && score !== null && score < 1)
-        note("audit-short", `${id} ${auditId} ${score} ${title}${displayValue ? `: ${displayValue}` : ""}`);
+        note(`${form}.short`, `${id} ${auditId} ${score} ${title}${displayValue ? `: ${displayValue}` : ""}`);
     }
   }
   for (const metric of ["first-contentful-paint", "largest-contentful-paint", "total-blocking-time",
                         "cumulative-layout-shift", "speed-index"])
-    note(`audit.${metric}`, lhr.audits[metric].numericValue);
+    note(`${form}.${metric}`, lhr.audits[metric].numericValue);
   for (const task of lhr.audits["long-tasks"].details?.items ?? [])
-    note("audit-long-task", `${task.url} at ${Math.round(task.startTime)} ms for ${Math.round(task.duration)} ms`);
+    note(`${form}.long-task`, `${task.url} at ${Math.round(task.startTime)} ms for ${Math.round(task.duration)} ms`);
 }
 
 async function run(step) {
@@ -542,9 +551,11 @@ async function run(step) {
       }, { timeout: patience, polling: 100 }, value);
       note("kept", value);
       break;
-    case "audit":
-      await audit(value);
+    case "audit": {
+      const [form, url] = value.split(/,(.*)/s);
+      await audit(form, url);
       break;
+    }
     default:
       throw new Error(`no such step: ${step}`);
   }
