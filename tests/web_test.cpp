@@ -1,7 +1,7 @@
 // The demo's page as served and as a person sees and hears it. In headless Chromium: loading, the live
-// picture, reduced motion, the music and a hidden page, a silent page, resizing and a long run, installing,
-// and Lighthouse's audits. In Chromium, Firefox and WebKit alike: chosen moments against the desktop's
-// frames, a level, pausing, links to moments, lost contexts, the page opened as a file, and offline.
+// picture, reduced motion, the music and a hidden page, a silent page, resizing, a phone and a long run,
+// installing, and Lighthouse's audits. In Chromium, Firefox and WebKit alike: chosen moments against the
+// desktop's frames, a level, pausing, links to moments, lost contexts, the page opened as a file, and offline.
 #include <gtest/gtest.h>
 
 #include "harness/composition.h"
