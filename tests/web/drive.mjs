@@ -4,6 +4,9 @@
 //
 // ENGINE is one of:
 //   chromium   Debian's Chromium, headless, on SwiftShader, over the DevTools protocol
+//   chromium-noop  the same on an infinitely fast GPU: ANGLE over Mesa's GL with
+//              GALLIUM_NOOP=1, which discards every drawing, so that a frame costs
+//              only the processor's share
 //   firefox    Debian's Firefox ESR, over WebDriver BiDi, on the X display that DISPLAY
 //              names: headless, it gets no WebGL here
 //   webkit     Debian's WebKitGTK, its MiniBrowser on that display, over classic WebDriver
@@ -15,6 +18,8 @@
 // Steps marked (chromium) ask what only Chromium's protocol tells.
 //
 //   open=URL              load the page afresh and wait for its first frame
+//   hash=PARTS            change what the address carries after its #, as a person typing it
+//                         would, and wait for the first frame of the page it loads (chromium)
 //   view=W,H[,RATIO]      the window's size in CSS pixels and its device pixel ratio
 //   canvas=W,H            the picture's size on the page in CSS pixels; empty for its own (chromium, firefox)
 //   frames=N              wait for N more frames
@@ -33,7 +38,7 @@
 //   tab=away|back         another tab in front, hiding the page; the page in front again (chromium)
 //   lose, restore         the browser takes the WebGL context away, and gives it back
 //   facts=NAME            note the page's title, scrollbars, note, frames, canvas, controls, show clock,
-//                         the sponge's level and the cubes drawn
+//                         the sponge's level, the cubes drawn and how
 //   heap=NAME             collect garbage, then note the JavaScript heap in use (chromium)
 //   run=SECONDS           let the page run, noting the frames every ten seconds
 //   await=NAME            wait until FOLDER/NAME exists
@@ -45,6 +50,11 @@
 //                         that build's service worker alone, and the worker is active
 //   audit=URL             run Lighthouse on URL, desktop preset: note each category's
 //                         score, each audit that holds one back, and the metrics (chromium)
+//   audit-mobile=URL      the same with Lighthouse's own, a phone's (chromium)
+//   path=PATH             wait until the page draws its sponge as PATH says: culled or
+//                         whole once chosen, or trying culled or trying whole
+//   measure=SECONDS       note the frames a second over SECONDS, the renderer's main
+//                         thread's milliseconds a frame and the WebGL renderer (chromium)
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -69,9 +79,16 @@ function dyingWithParent(name, program = "") {
   return wrapper;
 }
 
-async function launchChromium() {
+// WebGL on the processor, without a GPU; or with a GPU that draws nothing at all
+const chromiumGL = {
+  swiftshader: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+  noop: ["--use-gl=angle", "--use-angle=gl-egl", "--ignore-gpu-blocklist"],
+};
+
+async function launchChromium(gl = "swiftshader") {
   const browser = await puppeteer.launch({
     executablePath: dyingWithParent("chromium", "/usr/bin/chromium"),
+    env: gl === "noop" ? { ...process.env, GALLIUM_NOOP: "1" } : process.env,
     headless: true,
     // heard and seen as a person hears and sees it: not muted, and with any scrollbars shown
     ignoreDefaultArgs: ["--mute-audio", "--hide-scrollbars"],
@@ -80,8 +97,7 @@ async function launchChromium() {
     args: [
       "--no-sandbox", "--no-first-run", "--disable-background-networking", "--disable-component-update",
       "--disable-sync", "--disable-quic",
-      // WebGL on the processor, without a GPU
-      "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+      ...chromiumGL[gl],
       // the click, not this flag, starts the music; the flag keeps a click from
       // counting for less than a person's
       "--autoplay-policy=no-user-gesture-required",
@@ -126,7 +142,8 @@ async function launchWebKitGtk() {
   return { browser: null, page };
 }
 
-const launchers = { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKitGtk };
+const launchers = { chromium: launchChromium, "chromium-noop": () => launchChromium("noop"), firefox: launchFirefox,
+                    webkit: launchWebKitGtk };
 if (!launchers[engine])
   throw new Error(`no such engine: ${engine}`);
 const { browser, page } = await launchers[engine]();
@@ -172,12 +189,13 @@ async function noteHeardInPage() {
     note(kind, text);
 }
 
-// A step that asks what only some engines tell.
+// A step that asks what only some engines tell; Chromium on either GL tells the same.
+const family = engine.replace(/-.*$/, "");
 function onlyIn(...engines) {
-  if (!engines.includes(engine))
+  if (!engines.includes(family))
     throw new Error(`${engine} cannot be asked this`);
 }
-const session = engine === "chromium" ? await page.createCDPSession() : null;
+const session = family === "chromium" ? await page.createCDPSession() : null;
 
 const frames = () => page.evaluate(() => window.latticeSpin.frames);
 let otherTab = null;
@@ -200,7 +218,7 @@ async function open(url) {
 // refused); for an engine on the X display, that display's clipboard, which a
 // person pastes from.
 async function clipboardText() {
-  if (engine === "chromium") {
+  if (family === "chromium") {
     await browser.defaultBrowserContext().overridePermissions(
       new URL(page.url()).origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
     return page.evaluate(() => navigator.clipboard.readText());
@@ -213,35 +231,58 @@ async function clipboardText() {
   }
 }
 
-// Lighthouse, from npm, on this browser: it opens a tab of its own.
-async function audit(url) {
+// Lighthouse, from npm, on this browser: it opens a tab of its own. Its
+// desktop preset, or its own default, a phone's: a processor four times
+// slower and a slow network, simulated. Each note's kind starts with `kind`.
+async function audit(url, kind = "audit", preset = "desktop") {
   const { default: lighthouse } = await import("lighthouse");
   const { default: desktop } = await import("lighthouse/core/config/desktop-config.js");
   onlyIn("chromium");
   const port = Number(new URL(browser.wsEndpoint()).port);
   const started = Date.now();
   // the pictures of the page that no score reads are left out: they cost seconds on SwiftShader
-  const config = { ...desktop, settings: { ...desktop.settings, disableFullPageScreenshot: true,
-                                           skipAudits: ["screenshot-thumbnails", "final-screenshot"] } };
+  const base = preset === "desktop" ? desktop : { extends: "lighthouse:default" };
+  const config = { ...base, settings: { ...base.settings, disableFullPageScreenshot: true,
+                                        skipAudits: ["screenshot-thumbnails", "final-screenshot"] } };
   const { lhr } = await lighthouse(url, { port, output: "json", logLevel: "error" }, config);
-  note("audit-ms", Date.now() - started);
+  note(`${kind}-ms`, Date.now() - started);
   if (lhr.runtimeError)
-    note("audit-error", `${lhr.runtimeError.code} ${lhr.runtimeError.message}`);
+    note(`${kind}-error`, `${lhr.runtimeError.code} ${lhr.runtimeError.message}`);
   for (const warning of lhr.runWarnings)
-    note("audit-warning", warning);
+    note(`${kind}-warning`, warning);
   for (const [id, category] of Object.entries(lhr.categories)) {
-    note(`audit.${id}`, category.score);
+    note(`${kind}.${id}`, category.score);
     for (const { id: auditId, weight } of category.auditRefs) {
       const { score, title, displayValue } = lhr.audits[auditId];
       if (weight > 0 && score !== null && score < 1)
-        note("audit-short", `${id} ${auditId} ${score} ${title}${displayValue ? `: ${displayValue}` : ""}`);
+        note(`${kind}-short`, `${id} ${auditId} ${score} ${title}${displayValue ? `: ${displayValue}` : ""}`);
     }
   }
   for (const metric of ["first-contentful-paint", "largest-contentful-paint", "total-blocking-time",
                         "cumulative-layout-shift", "speed-index"])
-    note(`audit.${metric}`, lhr.audits[metric].numericValue);
+    note(`${kind}.${metric}`, lhr.audits[metric].numericValue);
   for (const task of lhr.audits["long-tasks"].details?.items ?? [])
-    note("audit-long-task", `${task.url} at ${Math.round(task.startTime)} ms for ${Math.round(task.duration)} ms`);
+    note(`${kind}-long-task`, `${task.url} at ${Math.round(task.startTime)} ms for ${Math.round(task.duration)} ms`);
+}
+
+// Over `seconds` of the page running, its frames a second, and the
+// milliseconds a frame that the renderer's main thread spent on tasks, and on
+// script among them, as Chromium counts them; the page's WebGL renderer.
+async function measure(seconds) {
+  onlyIn("chromium");
+  const renderer = await page.evaluate(() => {
+    const gl = document.createElement("canvas").getContext("webgl");
+    const named = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    return named ? gl.getParameter(named.UNMASKED_RENDERER_WEBGL) : "unknown";
+  });
+  note("measure.renderer", renderer);
+  const before = await page.metrics(), framesBefore = await frames(), started = Date.now();
+  await pause(1000 * seconds);
+  const after = await page.metrics(), framesAfter = await frames(), elapsed = (Date.now() - started) / 1000;
+  const drawn = Math.max(1, framesAfter - framesBefore);
+  note("measure.framesPerSecond", (framesAfter - framesBefore) / elapsed);
+  note("measure.taskMsPerFrame", (after.TaskDuration - before.TaskDuration) * 1000 / drawn);
+  note("measure.scriptMsPerFrame", (after.ScriptDuration - before.ScriptDuration) * 1000 / drawn);
 }
 
 async function run(step) {
@@ -249,6 +290,13 @@ async function run(step) {
   switch (name) {
     case "open":
       await open(value);
+      break;
+    case "hash":
+      onlyIn("chromium");
+      await Promise.all([page.waitForNavigation({ waitUntil: "load", timeout: patience }),
+                         page.evaluate((parts) => { location.hash = parts; }, value)]);
+      await page.waitForFunction(() => window.latticeSpin && window.latticeSpin.frames > 0,
+                                 { timeout: patience, polling: 50 });
       break;
     case "view": {
       onlyIn("chromium", "firefox");
@@ -385,6 +433,7 @@ async function run(step) {
           showSeconds: window.latticeSpin.showSeconds(),
           level: window.latticeSpin.level(),
           cubesDrawn: window.latticeSpin.cubesDrawn(),
+          path: window.latticeSpin.path(),
           wallMs: performance.now(),
         };
       });
@@ -458,6 +507,16 @@ async function run(step) {
       break;
     case "audit":
       await audit(value);
+      break;
+    case "audit-mobile":
+      await audit(value, "audit-mobile", "mobile");
+      break;
+    case "path":
+      await page.waitForFunction((wanted) => window.latticeSpin.path() === wanted, { timeout: patience, polling: 50 },
+                                 value);
+      break;
+    case "measure":
+      await measure(Number(value));
       break;
     default:
       throw new Error(`no such step: ${step}`);
