@@ -2,23 +2,22 @@
 #include "culling/path_choice.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <cmath>
+#include <numeric>
 
 namespace {
 
-// The culled frames take turns with and without the sample in runs of this
-// many frames, the first of each run unmeasured; four runs, without, with,
-// with, without, make a round.
+// The culled frames take turns with the other kind in runs of this many
+// frames, the first of each run unmeasured; four runs, culled, other, other,
+// culled, make a round.
 constexpr int runFrames = 3;
 constexpr int roundRuns = 4;
 
-// Every cube's first frames go unmeasured.
-constexpr int wholeUnmeasured = 2;
-
-// A kind of frame is measured until it has at least this many frames over at
-// least this long: enough for medians that one frame held up by other work
-// does not move, and short enough that a poor path costs the show little.
-constexpr int leastMeasured = 5;
+// A stage lasts whole rounds until each kind has this many measured frames
+// and both together this long: enough that one frame held up by other work
+// moves the figures little, and short enough that a poor path costs the show
+// little.
+constexpr int leastMeasured = 4;
 constexpr double leastMeasuredMs = 250.0;
 
 // Frames that come a tenth slower than a pace still hold it: a display's
@@ -26,22 +25,21 @@ constexpr double leastMeasuredMs = 250.0;
 constexpr double holdingSlack = 1.1;
 
 // The sample slows the culled frames where they come a quarter slower with
-// it: more than a busy machine's frames wander by, and every cube, sixteen
-// times the sample, would then take five times the culled frame's interval.
+// it: more than a busy machine's frames wander by, and every cube, eight times
+// the sample or more, would then take three times the culled frame's interval.
 // But only where the culled frames leave the page's thread idle for most of
 // their interval: where the processor sets their pace, a frame slower with
 // the sample says nothing of the drawing.
 constexpr double slowedBySample = 1.25;
 constexpr double processorBound = 0.5;
 
-// A stage ends early at frames in a row that each take so many times the
-// culled frames' usual interval: one or two slow frames may be the GL's first
-// use of something, or the machine's other work; a run of them is the path's
-// own pace.
+// A stage ends early where a run of the other kind takes, on average, so
+// many times the culled frames' interval: such a path cannot win.
 constexpr double hopelessWhole = 2.0;
-constexpr int hopelessWholeFrames = 3;
 constexpr double hopelessSample = 2.5;
-constexpr int hopelessSampledFrames = runFrames - 1; // a run's measured frames
+
+// The sample is at most this share of the sponge.
+constexpr std::size_t sampleShare = 8;
 
 // The median of values [first, last) of a trial's storage, copied, as a frame may not allocate.
 double medianOf(std::array<float, trialCapacity> values, int first, int last)
@@ -69,34 +67,28 @@ bool full(const PathTrial& trial)
     return trial.count == trialCapacity;
 }
 
-int measuredFrames(const PathTrial& trial)
-{
-    return std::max(0, trial.count - trial.unmeasured);
-}
-
 double measuredMs(const PathTrial& trial)
 {
     double ms = 0.0;
-    for (int frame = trial.unmeasured; frame < trial.count; ++frame)
+    for (int frame = 0; frame < trial.count; ++frame)
         ms += trial.intervalMs[std::size_t(frame)];
     return ms;
 }
 
-bool measuredEnough(const PathTrial& trial)
+double meanOf(const std::array<float, trialCapacity>& values, int first, int last)
 {
-    return full(trial) || (measuredFrames(trial) >= leastMeasured && measuredMs(trial) >= leastMeasuredMs);
+    double sum = 0.0;
+    for (int k = first; k < last; ++k)
+        sum += values[std::size_t(k)];
+    return sum / double(last - first);
 }
 
-// The trial's last `frames` frames each took `ratio` times the culled frames' interval or longer.
+// The trial's last `frames` frames took `ratio` times the culled frames' interval or longer, on average.
 bool hopeless(const PathTrial& trial, int frames, double ratio, const PathTrial& culled)
 {
     if (trial.count < frames || culled.count == 0)
         return false;
-    const double culledMs = costOf(culled).intervalMs;
-    for (int frame = trial.count - frames; frame < trial.count; ++frame)
-        if (trial.intervalMs[std::size_t(frame)] <= ratio * culledMs)
-            return false;
-    return true;
+    return meanOf(trial.intervalMs, trial.count - frames, trial.count) > ratio * costOf(culled).intervalMs;
 }
 
 // The culled frames wait on the drawing, not on the page's thread.
@@ -112,46 +104,45 @@ void choose(PathChoice& choice, DrawingPath path)
     choice.state = ChoiceState::chosen;
 }
 
-// The culled stage: its frames with and without the sample, measured in turn,
-// until a round ends with enough of both.
-void noteCulledFrame(PathChoice& choice, const FrameCost& cost)
+// Whether the stage's next frame is the other kind's, the sample's or every
+// cube's, rather than a culled frame's: the second and third runs of a round.
+bool othersTurn(const PathChoice& choice)
 {
-    const bool sampled = drawsSample(choice);
-    const bool measured = choice.stageFrames % runFrames != 0;
-    ++choice.stageFrames;
-    if (!measured)
-        return;
-    keep(sampled ? choice.sampled : choice.culled, cost);
-    if (sampled && choice.stageFrames % runFrames == 0 && drawingBound(choice.culled) &&
-        hopeless(choice.sampled, hopelessSampledFrames, hopelessSample, choice.culled)) {
-        choose(choice, DrawingPath::culled);
+    const int run = choice.stageFrames / runFrames % roundRuns;
+    return choice.state == ChoiceState::trying && (run == 1 || run == 2);
+}
+
+PathTrial& othersTrial(PathChoice& choice)
+{
+    return choice.stage == TrialStage::sampled ? choice.sampled : choice.whole;
+}
+
+// The other kind's run just ended, and its frames came at a pace that cannot win.
+bool hopelessRun(PathChoice& choice)
+{
+    if (choice.stage == TrialStage::sampled)
+        return drawingBound(choice.culled) &&
+               hopeless(choice.sampled, runFrames - 1, hopelessSample, choice.culled);
+    return hopeless(choice.whole, runFrames - 1, hopelessWhole, choice.culled);
+}
+
+// A round ended with enough of both kinds: the sample's verdict, or the rule's.
+void endStage(PathChoice& choice)
+{
+    if (choice.stage == TrialStage::whole) {
+        choose(choice, cheaperPath(costOf(choice.culled), costOf(choice.whole)));
         return;
     }
-    // both kinds together over the quarter second: they take turns
-    const bool roundEnded = choice.stageFrames % (runFrames * roundRuns) == 0;
-    const bool enough = measuredFrames(choice.culled) >= leastMeasured &&
-                        measuredFrames(choice.sampled) >= leastMeasured &&
-                        measuredMs(choice.culled) + measuredMs(choice.sampled) >= leastMeasuredMs;
-    if (!roundEnded || !(enough || full(choice.culled)))
-        return;
     // the sample slowed the culled frames: every cube would come at a fraction of their pace
     if (drawingBound(choice.culled) &&
         costOf(choice.sampled).intervalMs > slowedBySample * costOf(choice.culled).intervalMs) {
         choose(choice, DrawingPath::culled);
         return;
     }
+    // every cube is weighed against culled frames drawn beside it, in turns again
     choice.stage = TrialStage::whole;
     choice.stageFrames = 0;
-    choice.drawing = DrawingPath::whole;
-    choice.whole.unmeasured = wholeUnmeasured;
-}
-
-void noteWholeFrame(PathChoice& choice, const FrameCost& cost)
-{
-    ++choice.stageFrames;
-    keep(choice.whole, cost);
-    if (measuredEnough(choice.whole) || hopeless(choice.whole, hopelessWholeFrames, hopelessWhole, choice.culled))
-        choose(choice, cheaperPath(costOf(choice.culled), costOf(choice.whole)));
+    choice.culled = {};
 }
 
 } // namespace
@@ -169,15 +160,34 @@ PathCost costOf(const PathTrial& trial)
 {
     if (trial.count == 0)
         return {};
-    const int first = trial.count > trial.unmeasured ? trial.unmeasured : 0;
-    return {medianOf(trial.processorMs, first, trial.count), medianOf(trial.intervalMs, first, trial.count),
-            trial.count - first};
+    return {medianOf(trial.processorMs, 0, trial.count), meanOf(trial.intervalMs, 0, trial.count), trial.count};
+}
+
+std::vector<std::uint32_t> sampleOrder(std::size_t cubes)
+{
+    // A step near the golden ratio's share of the list, sharing no factor with
+    // its length: its multiples visit every place once, and every run of them
+    // from the start leaves gaps of at most three lengths, evenly mixed.
+    std::size_t step = std::size_t(std::lround(0.6180339887 * double(cubes)));
+    while (cubes > 1 && std::gcd(step, cubes) != 1)
+        ++step;
+    std::vector<std::uint32_t> order(cubes);
+    std::size_t place = 0;
+    for (std::uint32_t& cube : order) {
+        cube = std::uint32_t(place);
+        place = (place + step) % cubes;
+    }
+    return order;
+}
+
+std::size_t sampleSize(std::size_t culledCubes, std::size_t cubes)
+{
+    return std::min(culledCubes, cubes / sampleShare);
 }
 
 bool drawsSample(const PathChoice& choice)
 {
-    const int run = choice.stageFrames / runFrames % roundRuns;
-    return choice.state == ChoiceState::trying && choice.stage == TrialStage::sampled && (run == 1 || run == 2);
+    return choice.stage == TrialStage::sampled && othersTurn(choice);
 }
 
 PathChoice triedPathChoice()
@@ -203,8 +213,24 @@ void noteFrame(PathChoice& choice, const FrameCost& cost)
 {
     if (choice.state != ChoiceState::trying)
         return;
-    if (choice.stage == TrialStage::sampled)
-        noteCulledFrame(choice, cost);
-    else
-        noteWholeFrame(choice, cost);
+    const bool others = othersTurn(choice);
+    const bool measured = choice.stageFrames % runFrames != 0;
+    ++choice.stageFrames;
+    if (measured)
+        keep(others ? othersTrial(choice) : choice.culled, cost);
+    const bool runEnded = choice.stageFrames % runFrames == 0;
+    if (others && runEnded && hopelessRun(choice)) {
+        choose(choice, DrawingPath::culled);
+        return;
+    }
+    // both kinds together over the quarter second: they take turns
+    const PathTrial& other = othersTrial(choice);
+    const bool roundEnded = choice.stageFrames % (runFrames * roundRuns) == 0;
+    const bool enough = choice.culled.count >= leastMeasured && other.count >= leastMeasured &&
+                        measuredMs(choice.culled) + measuredMs(other) >= leastMeasuredMs;
+    if (roundEnded && (enough || full(choice.culled)))
+        endStage(choice);
+    if (choice.state == ChoiceState::trying)
+        choice.drawing = choice.stage == TrialStage::whole && othersTurn(choice) ? DrawingPath::whole
+                                                                                 : DrawingPath::culled;
 }

@@ -11,6 +11,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 // The two drawings: only the cubes that the culling finds can show, or every
 // cube of the level (the desktop's single list, the page's instances).
@@ -25,9 +28,11 @@ struct FrameCost {
     double intervalMs;
 };
 
-// A path's frames over its trial: the medians of what they cost, so that a
-// frame held up by something else (the machine's other work, a garbage
-// collection) does not sway it.
+// A path's frames over its trial: the median processor a frame, which a
+// frame held up by other work (the machine's, a garbage collection) does not
+// sway, and the mean interval, the inverse of frames a second: where the GL
+// draws slowly, a browser lets a frame follow the last at once, then waits
+// for both, so that the intervals come short and long by turns.
 struct PathCost {
     double processorMs = 0.0;
     double intervalMs = 0.0;
@@ -42,14 +47,12 @@ struct PathCost {
 // is the one with more frames a second. A tie goes to the culled path.
 DrawingPath cheaperPath(const PathCost& culled, const PathCost& whole);
 
-// The frames of one kind that a trial drew, each one's cost kept in storage
-// of a fixed size, so that a frame allocates nothing; the first `unmeasured`
-// of them count only where no other was kept.
+// The measured frames of one kind that a trial drew, each one's cost kept in
+// storage of a fixed size, so that a frame allocates nothing.
 inline constexpr int trialCapacity = 48;
 
 struct PathTrial {
     int count = 0;
-    int unmeasured = 0;
     std::array<float, trialCapacity> processorMs{};
     std::array<float, trialCapacity> intervalMs{};
 };
@@ -63,29 +66,35 @@ enum class ChoiceState {
 };
 
 // The trial's two stages. First the culled frames, some of them with a sample
-// of every cube drawn over them, every sixteenth: the picture stays exact, as
-// drawing more than the cubes that can show changes no pixel. Where a
-// sixteenth of the cubes more slows frames that wait on the drawing by a
-// quarter, every cube, sixteen times that drawing, would come at a fraction of
-// the culled pace: it loses without being drawn, so a software GL never
-// spends whole seconds drawing every cube of a large sponge. Otherwise every
-// cube is drawn and measured, and the rule chooses.
+// of every cube drawn over them: the picture stays exact, as drawing more
+// than the cubes that can show changes no pixel. The sample is as many cubes
+// as the culled frame draws, and an eighth of the sponge at most, spread over
+// it. Where it slows frames that wait on the drawing by a quarter, every cube,
+// eight times that drawing or more, would come at a fraction of the culled
+// pace: it loses without being drawn, so a software GL never spends whole
+// seconds drawing every cube of a large sponge. Otherwise every cube is drawn
+// and measured, and the rule chooses.
 //
-// The culled frames with the sample and without it take turns, three frames
-// at a time, in the order without, with, with, without, so that a machine
-// whose frames grow cheaper or dearer meanwhile (the page's code compiled
-// better as it runs, other work starting or ending) weighs on both alike.
+// In each stage the culled frames take turns with the other kind, the sample
+// or every cube, three frames at a time, in the order culled, other, other,
+// culled, so that a machine whose frames grow cheaper or dearer meanwhile
+// (the page's code compiled better as it runs, other work starting or ending)
+// weighs on both alike.
 enum class TrialStage { sampled, whole };
 
-// The sample: every cube whose place in the list is a multiple of this.
-inline constexpr int sampleStride = 16;
+// The sponge's cubes in an order whose every beginning is spread evenly over
+// the list, and so over the sponge: the sample is its first cubes.
+std::vector<std::uint32_t> sampleOrder(std::size_t cubes);
+
+// How many cubes of that order the sample draws over a culled frame that draws `culledCubes` of `cubes`.
+std::size_t sampleSize(std::size_t culledCubes, std::size_t cubes);
 
 struct PathChoice {
     DrawingPath drawing = DrawingPath::culled; // the way the next frame is drawn
     ChoiceState state = ChoiceState::trying;
     TrialStage stage = TrialStage::sampled; // while trying
     int stageFrames = 0;                    // drawn in this stage
-    PathTrial culled, sampled, whole;       // the frames of each kind
+    PathTrial culled, sampled, whole;       // the frames of each kind; the culled, of this stage
 };
 
 // Whether the next frame draws the sample of every cube over the culled frame.
@@ -107,11 +116,10 @@ void chooseAgain(PathChoice& choice);
 //
 // A frame says little of its own kind where it follows one of another: the GL
 // builds what it needs for a program or buffer at its first use, and frames
-// before it may still be in flight, holding it up. So the first of each three
-// culled frames with or without the sample goes unmeasured, and the first two
-// of every cube. Each kind is measured until it has some five frames, the two
-// kinds of culled frames together and every cube's over a quarter of a second
-// each. A stage ends early where its last frames come at a fraction of the
-// culled pace, three in a row of every cube at half of it or two of the sample,
-// in frames that wait on the drawing, at two fifths: such a path cannot win.
+// before it may still be in flight, holding it up. So the first frame of each
+// run goes unmeasured. A stage lasts whole rounds, until each kind has four
+// measured frames and both together a quarter of a second. It ends early
+// where a run of the other kind comes at a fraction of the culled pace, every
+// cube at half of it, the sample, in frames that wait on the drawing, at two
+// fifths: such a path cannot win.
 void noteFrame(PathChoice& choice, const FrameCost& cost);

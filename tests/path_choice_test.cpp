@@ -64,7 +64,9 @@ Kind kindDrawn(const PathChoice& choice)
 // makes every so many frames take `heldUpMs` longer, held up by other work.
 // `coldFactor` makes the first frames' intervals that many times longer, the
 // factor falling evenly to 1 over `warmFrames`, as the page's code is
-// compiled better while it runs.
+// compiled better while it runs. `inFlight`, above 1, makes a browser's frames
+// on a slow GL: so many frames follow each other at the display's pace, then
+// the next waits for all of them.
 struct Machine {
     FrameCost culled, sampled, whole;
     double firstWhole = 0.0;
@@ -72,6 +74,7 @@ struct Machine {
     double heldUpMs = 0.0;
     double coldFactor = 1.0;
     int warmFrames = 1;
+    int inFlight = 1;
 };
 
 FrameCost costOn(const Machine& machine, Kind kind, int frame, bool firstWhole)
@@ -85,6 +88,12 @@ FrameCost costOn(const Machine& machine, Kind kind, int frame, bool firstWhole)
     }
     const double cold = std::max(0.0, 1.0 - double(frame) / machine.warmFrames);
     cost.intervalMs *= 1.0 + (machine.coldFactor - 1.0) * cold;
+    // a display's frame each, then the rest of all their time
+    const double shortMs = std::min(cost.intervalMs, sixtyHz);
+    const int inFlight = machine.inFlight;
+    if (inFlight > 1)
+        cost.intervalMs = frame % inFlight == inFlight - 1 ? inFlight * cost.intervalMs - (inFlight - 1) * shortMs
+                                                           : shortMs;
     return cost;
 }
 
@@ -132,12 +141,12 @@ TEST(PathTrialTest, TriesTheCulledWithAndWithoutASampleThenTheWholeAShortWhileAn
     };
     const FrameCost gpuCulled = {6.5, sixtyHz}, gpuSampled = {6.6, sixtyHz}, gpuWhole = {0.9, sixtyHz};
     const Case cases[] = {
-        {"a GPU", {gpuCulled, gpuSampled, gpuWhole}, DrawingPath::whole, 0.75, 20},
+        {"a GPU", {gpuCulled, gpuSampled, gpuWhole}, DrawingPath::whole, 1.0, 20},
         {"a GPU at 144 Hz", {{2.0, 1000.0 / 144.0}, {2.1, 1000.0 / 144.0}, {0.4, 1000.0 / 144.0}},
-         DrawingPath::whole, 0.75, 40},
+         DrawingPath::whole, 1.0, 40},
         {"a GPU whose first frame of every cube builds its program", {gpuCulled, gpuSampled, gpuWhole, 250.0},
          DrawingPath::whole, 1.0, 20},
-        {"a GPU on a busy machine", {gpuCulled, gpuSampled, gpuWhole, 0.0, 4, 30.0}, DrawingPath::whole, 1.0, 20},
+        {"a GPU on a busy machine", {gpuCulled, gpuSampled, gpuWhole, 0.0, 4, 30.0}, DrawingPath::whole, 1.5, 20},
         // the page's code compiled better as it runs: the first culled frames keep its thread
         // busy past the display's frame, then fall to its pace
         {"a GPU while the page's code warms up", {{46.0, 50.0}, {46.0, 50.0}, gpuWhole, 0.0, 0, 0.0, 3.0, 30},
@@ -148,27 +157,36 @@ TEST(PathTrialTest, TriesTheCulledWithAndWithoutASampleThenTheWholeAShortWhileAn
          DrawingPath::whole, 1.5, 20},
         // a GPU that draws the sample unslowed, but every cube only far below the display's pace
         {"a GPU near its limit", {gpuCulled, {6.6, 17.5}, {0.9, 400.0}}, DrawingPath::culled, 2.0, 3},
+        // every cube at under the display's pace, three frames in four at it: frames a second
+        // count them, where a median would take the short ones for the pace
+        {"a GPU that draws every cube at under the display's pace, four frames in flight",
+         {gpuCulled, {6.6, 17.0}, {0.9, 22.0}, 0.0, 0, 0.0, 1.0, 1, 4}, DrawingPath::culled, 1.5, 20},
         // a software GL: the sample slows the frames, so every cube is never drawn
         {"a software GL", {{7.0, 43.0}, {7.1, 80.0}, {0.5, 600.0}}, DrawingPath::culled, 1.6, 0},
         {"a software GL while the page's code warms up",
          {{7.0, 43.0}, {7.1, 80.0}, {0.5, 600.0}, 0.0, 0, 0.0, 2.5, 30}, DrawingPath::culled, 3.0, 0},
+        {"a software GL whose frames come in pairs", {{7.0, 80.0}, {7.1, 200.0}, {0.5, 450.0}, 0.0, 0, 0.0, 1.0, 1, 2},
+         DrawingPath::culled, 3.5, 0},
         {"a software GL at level 4", {{30.0, 300.0}, {31.0, 925.0}, {1.0, 10000.0}}, DrawingPath::culled, 4.0, 0},
         // the sample too small to slow it: every cube measured, and the faster kept
         {"a software GL at level 1", {{0.3, 20.0}, {0.3, 20.5}, {0.1, 45.0}}, DrawingPath::culled, 1.0, 3},
-        // nothing paces the frames: as many as the trial's storage holds
-        {"no display, a thousand frames a second", {{0.6, 1.0}, {0.6, 1.0}, {0.4, 0.9}}, DrawingPath::whole, 0.2,
-         trialCapacity},
+        // every cube weighed against culled frames of its own time, not the colder ones before
+        {"a software GL at level 1 while the page's code warms up",
+         {{0.3, 20.0}, {0.3, 20.5}, {0.1, 24.0}, 0.0, 0, 0.0, 3.0, 30}, DrawingPath::culled, 2.0, 20},
+        // nothing paces the frames: as many as the trial's storage holds, a third more unmeasured
+        {"no display, a thousand frames a second", {{0.6, 1.0}, {0.6, 1.0}, {0.4, 0.9}}, DrawingPath::whole, 0.3,
+         trialCapacity * 3 / 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TrialRun run = runTrial(c.machine);
         ASSERT_EQ(run.choice.state, ChoiceState::chosen);
         EXPECT_EQ(run.choice.drawing, c.chosen);
-        // the culled frames first, with and without the sample, then every cube
+        // the sample's turns first, then every cube's
         ASSERT_FALSE(run.drawn.empty());
         EXPECT_EQ(run.drawn.front(), Kind::culled);
         const auto firstWhole = std::find(run.drawn.begin(), run.drawn.end(), Kind::whole);
-        EXPECT_EQ(std::count(firstWhole, run.drawn.end(), Kind::whole), run.drawn.end() - firstWhole);
+        EXPECT_EQ(std::find(firstWhole, run.drawn.end(), Kind::sampled), run.drawn.end());
         // a short while: the first seconds pay for it
         const double seconds =
             (msOf(run, c.machine, Kind::culled) + msOf(run, c.machine, Kind::sampled) +
@@ -178,23 +196,56 @@ TEST(PathTrialTest, TriesTheCulledWithAndWithoutASampleThenTheWholeAShortWhileAn
     }
 }
 
-// The culled frames with and without the sample take turns, three at a time,
-// without, with, with, without: a machine warming up weighs on both alike.
-TEST(PathTrialTest, TheSampleTakesTurnsWithTheCulledFramesThreeAtATime)
+// In each stage the culled frames take turns with the other kind, three at a
+// time, culled, other, other, culled: a machine warming up weighs on both alike.
+TEST(PathTrialTest, TheCulledFramesTakeTurnsWithTheSampleThenWithEveryCube)
 {
     const Machine gpu = {{6.5, sixtyHz}, {6.6, sixtyHz}, {0.9, sixtyHz}};
     const TrialRun run = runTrial(gpu);
-    const std::vector<Kind> round = {Kind::culled,  Kind::culled,  Kind::culled,  Kind::sampled,
-                                     Kind::sampled, Kind::sampled, Kind::sampled, Kind::sampled,
-                                     Kind::sampled, Kind::culled,  Kind::culled,  Kind::culled};
-    ASSERT_GE(run.drawn.size(), 2 * round.size());
-    for (std::size_t frame = 0; frame < 2 * round.size(); ++frame)
-        EXPECT_EQ(run.drawn[frame], round[frame % round.size()]) << frame;
-    // what the page tells: medians, each kind's own, not swayed by a frame held up
+    const std::size_t round = 12;
+    // at 60 Hz, two rounds of each stage make the quarter second
+    ASSERT_EQ(run.drawn.size(), 4 * round);
+    for (std::size_t frame = 0; frame < run.drawn.size(); ++frame) {
+        const std::size_t run3 = frame % round / 3;
+        const Kind other = frame < 2 * round ? Kind::sampled : Kind::whole;
+        EXPECT_EQ(run.drawn[frame], run3 == 1 || run3 == 2 ? other : Kind::culled) << frame;
+    }
+    // what the page tells, each kind's own: frames a second, and the median processor
     EXPECT_EQ(costOf(run.choice.culled).intervalMs, float(sixtyHz));
     EXPECT_EQ(costOf(run.choice.sampled).processorMs, 6.6f);
     EXPECT_EQ(costOf(run.choice.whole).processorMs, 0.9f);
-    EXPECT_GE(costOf(run.choice.whole).frames, 5);
+    // a run's first frame goes unmeasured: two rounds, two runs a round, two frames a run
+    EXPECT_EQ(costOf(run.choice.whole).frames, 8);
+}
+
+// The sample is as many cubes as the culled frame draws, an eighth of the
+// sponge at most, taken from the start of an order that spreads every
+// beginning of it evenly over the list: no gap between two of its cubes is
+// more than four times the even gap.
+TEST(SampleTest, AsManyAsTheCulledFrameDrawsSpreadEvenlyOverTheSponge)
+{
+    EXPECT_EQ(sampleSize(1000, 8000), 1000u);
+    EXPECT_EQ(sampleSize(10000, 160000), 10000u);
+    EXPECT_EQ(sampleSize(5000, 8000), 1000u);
+    EXPECT_EQ(sampleSize(15, 20), 2u);
+    for (const std::size_t cubes : {20u, 400u, 8000u, 160000u}) {
+        SCOPED_TRACE(cubes);
+        const std::vector<std::uint32_t> order = sampleOrder(cubes);
+        std::vector<std::uint32_t> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t k = 0; k < cubes; ++k)
+            ASSERT_EQ(sorted[k], k) << "not every cube once";
+        for (const std::size_t size : {cubes / 8, cubes / 64, std::size_t(1000)}) {
+            if (size < 2 || size > cubes)
+                continue;
+            std::vector<std::uint32_t> sample(order.begin(), order.begin() + std::ptrdiff_t(size));
+            std::sort(sample.begin(), sample.end());
+            std::size_t widest = sample.front() + cubes - sample.back();
+            for (std::size_t k = 1; k < size; ++k)
+                widest = std::max<std::size_t>(widest, sample[k] - sample[k - 1]);
+            EXPECT_LE(widest, 4 * cubes / size) << size << " cubes";
+        }
+    }
 }
 
 TEST(PathTrialTest, AChangeTriesBothAgainAndAFixedPathStays)
