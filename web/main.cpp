@@ -140,8 +140,8 @@ void tellChoice(WebDemo& demo)
         EM_ASM(
             {
                 console.info("The sponge: only the cubes that can show, " + (1000 / $0).toFixed(1) +
-                             " frames a second on " + $1.toFixed(2) + " ms of the page's thread a frame; every " +
-                             "sixteenth cube more slowed them to " + (1000 / $2).toFixed(1) +
+                             " frames a second on " + $1.toFixed(2) + " ms of the page's thread a frame; a " +
+                             "sample of the other cubes drawn over them slowed them to " + (1000 / $2).toFixed(1) +
                              ", so every cube was not tried.");
             },
             culled.intervalMs, culled.processorMs, sampled.intervalMs);
@@ -152,7 +152,7 @@ void tellChoice(WebDemo& demo)
             console.info("The sponge: " + UTF8ToString($0) + ", the cheaper here. Only the cubes that can show: " +
                          (1000 / $1).toFixed(1) + " frames a second on " + $2.toFixed(2) +
                          " ms of the page's thread a frame (" + (1000 / $3).toFixed(1) +
-                         " with every sixteenth cube more); every cube: " + (1000 / $4).toFixed(1) + " on " +
+                         " with a sample of the other cubes over them); every cube: " + (1000 / $4).toFixed(1) + " on " +
                          $5.toFixed(2) + " ms.");
         },
         chosen, culled.intervalMs, culled.processorMs, sampled.intervalMs, whole.intervalMs, whole.processorMs);

@@ -278,18 +278,19 @@ void drawSponge(WebRenderer& r, const SceneFrame& frame, DrawingPath path, bool 
     const bool instancedWhole = everyCube && r.instanced;
     if (!instancedWhole)
         placeChosenCubes(r, frame, everyCube);
-    const bool sampled = withSample && r.instanced && !everyCube;
+    const GLsizei sample =
+        withSample && r.instanced && !everyCube ? GLsizei(sampleSize(r.corePlaces.size(), r.cubes.size())) : 0;
     for (const Pass pass : {Pass::cores, Pass::outlines}) {
         const bool cores = pass == Pass::cores;
         if (instancedWhole)
             drawInstancedPass(r, camera, pass, cores ? r.everyCore : r.everyOutline, GLsizei(r.cubes.size()));
         else
             drawPlacedPass(r, camera, pass);
-        if (sampled)
-            drawInstancedPass(r, camera, pass, cores ? r.sampleCore : r.sampleOutline, r.sampleCount);
+        if (sample > 0)
+            drawInstancedPass(r, camera, pass, cores ? r.sampleCore : r.sampleOutline, sample);
     }
     glDisableVertexAttribArray(normalAttribute);
-    r.cubesDrawn = instancedWhole ? int(r.cubes.size()) : int(r.corePlaces.size()) + (sampled ? r.sampleCount : 0);
+    r.cubesDrawn = instancedWhole ? int(r.cubes.size()) : int(r.corePlaces.size()) + sample;
 }
 
 // The glyph program ready for strips whose stops, at `depth`, `projection`
@@ -361,22 +362,22 @@ void askTheGL(WebRenderer& r)
     // the one extension the page asks for, on this context: a context given back has none
     r.instanced = emscripten_webgl_enable_ANGLE_instanced_arrays(emscripten_webgl_get_current_context());
     if (r.instanced) {
-        std::vector<CubePlace> cores, outlines, sampleCores, sampleOutlines;
+        std::vector<CubePlace> cores, outlines;
         cores.reserve(r.cubes.size());
         outlines.reserve(r.cubes.size());
-        for (std::size_t k = 0; k < r.cubes.size(); ++k) {
-            cores.push_back(corePlace(r.cubes[k]));
-            outlines.push_back(outlinePlace(r.cubes[k]));
-            if (k % sampleStride == 0) {
-                sampleCores.push_back(cores.back());
-                sampleOutlines.push_back(outlines.back());
-            }
+        for (const Cube& cube : r.cubes) {
+            cores.push_back(corePlace(cube));
+            outlines.push_back(outlinePlace(cube));
         }
         r.everyCore = filledBuffer(cores);
         r.everyOutline = filledBuffer(outlines);
-        r.sampleCore = filledBuffer(sampleCores);
-        r.sampleOutline = filledBuffer(sampleOutlines);
-        r.sampleCount = GLsizei(sampleCores.size());
+        const std::vector<std::uint32_t> order = sampleOrder(r.cubes.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            cores[k] = corePlace(r.cubes[order[k]]);
+            outlines[k] = outlinePlace(r.cubes[order[k]]);
+        }
+        r.sampleCore = filledBuffer(cores);
+        r.sampleOutline = filledBuffer(outlines);
     }
     r.asked = true;
 }

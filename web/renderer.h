@@ -26,9 +26,8 @@ struct WebRenderer {
     GLuint everyCubeProgram = 0;
     GLuint everyCore = 0; // every cube's core place, in the list's order
     GLuint everyOutline = 0;
-    GLuint sampleCore = 0; // every sampleStride-th cube's
+    GLuint sampleCore = 0; // every cube's core place, in the sample's order
     GLuint sampleOutline = 0;
-    GLsizei sampleCount = 0;
     bool instanced = false; // the GL draws instances (WebGL 1's ANGLE_instanced_arrays)
 
     // The programs' uniforms, looked up once they have linked.
