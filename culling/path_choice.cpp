@@ -33,10 +33,17 @@ constexpr double holdingSlack = 1.1;
 constexpr double slowedBySample = 1.25;
 constexpr double processorBound = 0.5;
 
-// A stage ends early where a run of the other kind takes, on average, so
-// many times the culled frames' interval: such a path cannot win.
-constexpr double hopelessWhole = 2.0;
+// A stage ends early where the other kind's two runs of a round take, on
+// average, so many times the culled frames' interval: such a path cannot
+// win. Four frames, and three times, so that one frame held up by the
+// machine's other work does not end it.
+constexpr double hopelessWhole = 3.0;
 constexpr double hopelessSample = 2.5;
+constexpr int hopelessFrames = 2 * (runFrames - 1);
+
+// Frames a second leave out the longest eighth of the intervals: a frame held
+// up by other work now and then, not the path's own pace.
+constexpr int intervalsPerOneLeftOut = 8;
 
 // The sample is at most this share of the sponge.
 constexpr std::size_t sampleShare = 8;
@@ -83,6 +90,15 @@ double meanOf(const std::array<float, trialCapacity>& values, int first, int las
     return sum / double(last - first);
 }
 
+// The mean of a trial's intervals but the longest eighth; copied, as a frame may not allocate.
+double usualIntervalOf(const PathTrial& trial)
+{
+    std::array<float, trialCapacity> intervals = trial.intervalMs;
+    const int kept = trial.count - trial.count / intervalsPerOneLeftOut;
+    std::nth_element(intervals.begin(), intervals.begin() + kept, intervals.begin() + trial.count);
+    return meanOf(intervals, 0, kept);
+}
+
 // The trial's last `frames` frames took `ratio` times the culled frames' interval or longer, on average.
 bool hopeless(const PathTrial& trial, int frames, double ratio, const PathTrial& culled)
 {
@@ -117,13 +133,12 @@ PathTrial& othersTrial(PathChoice& choice)
     return choice.stage == TrialStage::sampled ? choice.sampled : choice.whole;
 }
 
-// The other kind's run just ended, and its frames came at a pace that cannot win.
-bool hopelessRun(PathChoice& choice)
+// The other kind's two runs of the round just ended, and its frames came at a pace that cannot win.
+bool hopelessRuns(PathChoice& choice)
 {
     if (choice.stage == TrialStage::sampled)
-        return drawingBound(choice.culled) &&
-               hopeless(choice.sampled, runFrames - 1, hopelessSample, choice.culled);
-    return hopeless(choice.whole, runFrames - 1, hopelessWhole, choice.culled);
+        return drawingBound(choice.culled) && hopeless(choice.sampled, hopelessFrames, hopelessSample, choice.culled);
+    return hopeless(choice.whole, hopelessFrames, hopelessWhole, choice.culled);
 }
 
 // A round ended with enough of both kinds: the sample's verdict, or the rule's.
@@ -160,7 +175,7 @@ PathCost costOf(const PathTrial& trial)
 {
     if (trial.count == 0)
         return {};
-    return {medianOf(trial.processorMs, 0, trial.count), meanOf(trial.intervalMs, 0, trial.count), trial.count};
+    return {medianOf(trial.processorMs, 0, trial.count), usualIntervalOf(trial), trial.count};
 }
 
 std::vector<std::uint32_t> sampleOrder(std::size_t cubes)
@@ -218,8 +233,8 @@ void noteFrame(PathChoice& choice, const FrameCost& cost)
     ++choice.stageFrames;
     if (measured)
         keep(others ? othersTrial(choice) : choice.culled, cost);
-    const bool runEnded = choice.stageFrames % runFrames == 0;
-    if (others && runEnded && hopelessRun(choice)) {
+    const bool othersEnded = choice.stageFrames % (runFrames * roundRuns) == 3 * runFrames;
+    if (othersEnded && hopelessRuns(choice)) {
         choose(choice, DrawingPath::culled);
         return;
     }

@@ -30,9 +30,10 @@ struct FrameCost {
 
 // A path's frames over its trial: the median processor a frame, which a
 // frame held up by other work (the machine's, a garbage collection) does not
-// sway, and the mean interval, the inverse of frames a second: where the GL
-// draws slowly, a browser lets a frame follow the last at once, then waits
-// for both, so that the intervals come short and long by turns.
+// sway, and the mean interval, the inverse of frames a second, the longest
+// eighth of the intervals left out for the same reason. Not the median
+// interval: where the GL draws slowly, a browser lets a frame follow the last
+// at once, then waits for both, so that intervals come short and long by turns.
 struct PathCost {
     double processorMs = 0.0;
     double intervalMs = 0.0;
@@ -119,7 +120,7 @@ void chooseAgain(PathChoice& choice);
 // before it may still be in flight, holding it up. So the first frame of each
 // run goes unmeasured. A stage lasts whole rounds, until each kind has four
 // measured frames and both together a quarter of a second. It ends early
-// where a run of the other kind comes at a fraction of the culled pace, every
-// cube at half of it, the sample, in frames that wait on the drawing, at two
-// fifths: such a path cannot win.
+// where the other kind's two runs of a round come at a fraction of the culled
+// pace, every cube at a third of it, the sample, in frames that wait on the
+// drawing, at two fifths: such a path cannot win.
 void noteFrame(PathChoice& choice, const FrameCost& cost);

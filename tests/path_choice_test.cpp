@@ -147,6 +147,10 @@ TEST(PathTrialTest, TriesTheCulledWithAndWithoutASampleThenTheWholeAShortWhileAn
         {"a GPU whose first frame of every cube builds its program", {gpuCulled, gpuSampled, gpuWhole, 250.0},
          DrawingPath::whole, 1.0, 20},
         {"a GPU on a busy machine", {gpuCulled, gpuSampled, gpuWhole, 0.0, 4, 30.0}, DrawingPath::whole, 1.5, 20},
+        // a frame held up a tenth of a second, now and then: no path's own pace (the 29th, one of
+        // every cube's measured frames)
+        {"a GPU whose frames are held up now and then", {gpuCulled, gpuSampled, gpuWhole, 0.0, 29, 100.0},
+         DrawingPath::whole, 2.0, 20},
         // the page's code compiled better as it runs: the first culled frames keep its thread
         // busy past the display's frame, then fall to its pace
         {"a GPU while the page's code warms up", {{46.0, 50.0}, {46.0, 50.0}, gpuWhole, 0.0, 0, 0.0, 3.0, 30},
@@ -156,7 +160,7 @@ TEST(PathTrialTest, TriesTheCulledWithAndWithoutASampleThenTheWholeAShortWhileAn
         {"a GPU on a machine so busy its frames miss the display", {{13.0, 19.4}, {13.1, 24.5}, {0.4, 17.5}},
          DrawingPath::whole, 1.5, 20},
         // a GPU that draws the sample unslowed, but every cube only far below the display's pace
-        {"a GPU near its limit", {gpuCulled, {6.6, 17.5}, {0.9, 400.0}}, DrawingPath::culled, 2.0, 3},
+        {"a GPU near its limit", {gpuCulled, {6.6, 17.5}, {0.9, 400.0}}, DrawingPath::culled, 3.0, 6},
         // every cube at under the display's pace, three frames in four at it: frames a second
         // count them, where a median would take the short ones for the pace
         {"a GPU that draws every cube at under the display's pace, four frames in flight",
@@ -167,9 +171,9 @@ TEST(PathTrialTest, TriesTheCulledWithAndWithoutASampleThenTheWholeAShortWhileAn
          {{7.0, 43.0}, {7.1, 80.0}, {0.5, 600.0}, 0.0, 0, 0.0, 2.5, 30}, DrawingPath::culled, 3.0, 0},
         {"a software GL whose frames come in pairs", {{7.0, 80.0}, {7.1, 200.0}, {0.5, 450.0}, 0.0, 0, 0.0, 1.0, 1, 2},
          DrawingPath::culled, 3.5, 0},
-        {"a software GL at level 4", {{30.0, 300.0}, {31.0, 925.0}, {1.0, 10000.0}}, DrawingPath::culled, 4.0, 0},
+        {"a software GL at level 4", {{30.0, 300.0}, {31.0, 925.0}, {1.0, 10000.0}}, DrawingPath::culled, 7.0, 0},
         // the sample too small to slow it: every cube measured, and the faster kept
-        {"a software GL at level 1", {{0.3, 20.0}, {0.3, 20.5}, {0.1, 45.0}}, DrawingPath::culled, 1.0, 3},
+        {"a software GL at level 1", {{0.3, 20.0}, {0.3, 20.5}, {0.1, 45.0}}, DrawingPath::culled, 1.0, 6},
         // every cube weighed against culled frames of its own time, not the colder ones before
         {"a software GL at level 1 while the page's code warms up",
          {{0.3, 20.0}, {0.3, 20.5}, {0.1, 24.0}, 0.0, 0, 0.0, 3.0, 30}, DrawingPath::culled, 2.0, 20},
