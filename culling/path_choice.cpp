@@ -125,7 +125,7 @@ void choose(PathChoice& choice, DrawingPath path)
 bool othersTurn(const PathChoice& choice)
 {
     const int run = choice.stageFrames / runFrames % roundRuns;
-    return choice.state == ChoiceState::trying && (run == 1 || run == 2);
+    return choice.state == ChoiceState::trying && choice.warmUpFrames == 0 && (run == 1 || run == 2);
 }
 
 PathTrial& othersTrial(PathChoice& choice)
@@ -228,6 +228,10 @@ void noteFrame(PathChoice& choice, const FrameCost& cost)
 {
     if (choice.state != ChoiceState::trying)
         return;
+    if (choice.warmUpFrames > 0) {
+        --choice.warmUpFrames;
+        return;
+    }
     const bool others = othersTurn(choice);
     const bool measured = choice.stageFrames % runFrames != 0;
     ++choice.stageFrames;

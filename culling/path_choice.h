@@ -94,7 +94,11 @@ struct PathChoice {
     DrawingPath drawing = DrawingPath::culled; // the way the next frame is drawn
     ChoiceState state = ChoiceState::trying;
     TrialStage stage = TrialStage::sampled; // while trying
-    int stageFrames = 0;                    // drawn in this stage
+    // Culled frames drawn before the trial measures any: the page's code and
+    // the GL meet the sponge for the first time there, and whatever the page
+    // does as it starts competes with them. They are frames the show draws anyway.
+    int warmUpFrames = 12;
+    int stageFrames = 0; // drawn in this stage
     PathTrial culled, sampled, whole;       // the frames of each kind; the culled, of this stage
 };
 
@@ -118,7 +122,7 @@ void chooseAgain(PathChoice& choice);
 // A frame says little of its own kind where it follows one of another: the GL
 // builds what it needs for a program or buffer at its first use, and frames
 // before it may still be in flight, holding it up. So the first frame of each
-// run goes unmeasured. A stage lasts whole rounds, until each kind has four
+// run goes unmeasured, and the trial's first culled frames. A stage lasts whole rounds, until each kind has four
 // measured frames and both together a quarter of a second. It ends early
 // where the other kind's two runs of a round come at a fraction of the culled
 // pace, every cube at a third of it, the sample, in frames that wait on the

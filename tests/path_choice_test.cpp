@@ -136,49 +136,49 @@ TEST(PathTrialTest, TriesTheCulledWithAndWithoutASampleThenTheWholeAShortWhileAn
         const char* name;
         Machine machine;
         DrawingPath chosen;
-        double trialSecondsAtMost; // what the trial may cost the show
+        double trialSecondsAtMost; // what the sample's and every cube's frames may cost the show
         long wholeFramesAtMost;
     };
     const FrameCost gpuCulled = {6.5, sixtyHz}, gpuSampled = {6.6, sixtyHz}, gpuWhole = {0.9, sixtyHz};
     const Case cases[] = {
-        {"a GPU", {gpuCulled, gpuSampled, gpuWhole}, DrawingPath::whole, 1.0, 20},
+        {"a GPU", {gpuCulled, gpuSampled, gpuWhole}, DrawingPath::whole, 0.6, 20},
         {"a GPU at 144 Hz", {{2.0, 1000.0 / 144.0}, {2.1, 1000.0 / 144.0}, {0.4, 1000.0 / 144.0}},
-         DrawingPath::whole, 1.0, 40},
+         DrawingPath::whole, 0.6, 40},
         {"a GPU whose first frame of every cube builds its program", {gpuCulled, gpuSampled, gpuWhole, 250.0},
-         DrawingPath::whole, 1.0, 20},
-        {"a GPU on a busy machine", {gpuCulled, gpuSampled, gpuWhole, 0.0, 4, 30.0}, DrawingPath::whole, 1.5, 20},
-        // a frame held up a tenth of a second, now and then: no path's own pace (the 29th, one of
+         DrawingPath::whole, 0.6, 20},
+        {"a GPU on a busy machine", {gpuCulled, gpuSampled, gpuWhole, 0.0, 4, 30.0}, DrawingPath::whole, 1.0, 20},
+        // a frame held up a tenth of a second, now and then: no path's own pace (the 41st, one of
         // every cube's measured frames)
-        {"a GPU whose frames are held up now and then", {gpuCulled, gpuSampled, gpuWhole, 0.0, 29, 100.0},
-         DrawingPath::whole, 2.0, 20},
+        {"a GPU whose frames are held up now and then", {gpuCulled, gpuSampled, gpuWhole, 0.0, 41, 100.0},
+         DrawingPath::whole, 0.75, 20},
         // the page's code compiled better as it runs: the first culled frames keep its thread
         // busy past the display's frame, then fall to its pace
         {"a GPU while the page's code warms up", {{46.0, 50.0}, {46.0, 50.0}, gpuWhole, 0.0, 0, 0.0, 3.0, 30},
-         DrawingPath::whole, 3.5, 20},
+         DrawingPath::whole, 1.0, 20},
         // frames that miss the display because the processor is short: the page's thread, busy
         // for most of each, sets their pace, and a sample that seems to slow them says nothing
         {"a GPU on a machine so busy its frames miss the display", {{13.0, 19.4}, {13.1, 24.5}, {0.4, 17.5}},
-         DrawingPath::whole, 1.5, 20},
+         DrawingPath::whole, 0.75, 20},
         // a GPU that draws the sample unslowed, but every cube only far below the display's pace
         {"a GPU near its limit", {gpuCulled, {6.6, 17.5}, {0.9, 400.0}}, DrawingPath::culled, 3.0, 6},
         // every cube at under the display's pace, three frames in four at it: frames a second
         // count them, where a median would take the short ones for the pace
         {"a GPU that draws every cube at under the display's pace, four frames in flight",
-         {gpuCulled, {6.6, 17.0}, {0.9, 22.0}, 0.0, 0, 0.0, 1.0, 1, 4}, DrawingPath::culled, 1.5, 20},
+         {gpuCulled, {6.6, 17.0}, {0.9, 22.0}, 0.0, 0, 0.0, 1.0, 1, 4}, DrawingPath::culled, 0.75, 20},
         // a software GL: the sample slows the frames, so every cube is never drawn
-        {"a software GL", {{7.0, 43.0}, {7.1, 80.0}, {0.5, 600.0}}, DrawingPath::culled, 1.6, 0},
+        {"a software GL", {{7.0, 43.0}, {7.1, 80.0}, {0.5, 600.0}}, DrawingPath::culled, 0.75, 0},
         {"a software GL while the page's code warms up",
-         {{7.0, 43.0}, {7.1, 80.0}, {0.5, 600.0}, 0.0, 0, 0.0, 2.5, 30}, DrawingPath::culled, 3.0, 0},
+         {{7.0, 43.0}, {7.1, 80.0}, {0.5, 600.0}, 0.0, 0, 0.0, 2.5, 30}, DrawingPath::culled, 1.2, 0},
         {"a software GL whose frames come in pairs", {{7.0, 80.0}, {7.1, 200.0}, {0.5, 450.0}, 0.0, 0, 0.0, 1.0, 1, 2},
-         DrawingPath::culled, 3.5, 0},
-        {"a software GL at level 4", {{30.0, 300.0}, {31.0, 925.0}, {1.0, 10000.0}}, DrawingPath::culled, 7.0, 0},
+         DrawingPath::culled, 1.5, 0},
+        {"a software GL at level 4", {{30.0, 300.0}, {31.0, 925.0}, {1.0, 10000.0}}, DrawingPath::culled, 6.0, 0},
         // the sample too small to slow it: every cube measured, and the faster kept
-        {"a software GL at level 1", {{0.3, 20.0}, {0.3, 20.5}, {0.1, 45.0}}, DrawingPath::culled, 1.0, 6},
+        {"a software GL at level 1", {{0.3, 20.0}, {0.3, 20.5}, {0.1, 45.0}}, DrawingPath::culled, 0.75, 6},
         // every cube weighed against culled frames of its own time, not the colder ones before
         {"a software GL at level 1 while the page's code warms up",
-         {{0.3, 20.0}, {0.3, 20.5}, {0.1, 24.0}, 0.0, 0, 0.0, 3.0, 30}, DrawingPath::culled, 2.0, 20},
+         {{0.3, 20.0}, {0.3, 20.5}, {0.1, 23.5}, 0.0, 0, 0.0, 3.0, 60}, DrawingPath::culled, 0.75, 20},
         // nothing paces the frames: as many as the trial's storage holds, a third more unmeasured
-        {"no display, a thousand frames a second", {{0.6, 1.0}, {0.6, 1.0}, {0.4, 0.9}}, DrawingPath::whole, 0.3,
+        {"no display, a thousand frames a second", {{0.6, 1.0}, {0.6, 1.0}, {0.4, 0.9}}, DrawingPath::whole, 0.2,
          trialCapacity * 3 / 2},
     };
     for (const Case& c : cases) {
@@ -191,28 +191,30 @@ TEST(PathTrialTest, TriesTheCulledWithAndWithoutASampleThenTheWholeAShortWhileAn
         EXPECT_EQ(run.drawn.front(), Kind::culled);
         const auto firstWhole = std::find(run.drawn.begin(), run.drawn.end(), Kind::whole);
         EXPECT_EQ(std::find(firstWhole, run.drawn.end(), Kind::sampled), run.drawn.end());
-        // a short while: the first seconds pay for it
-        const double seconds =
-            (msOf(run, c.machine, Kind::culled) + msOf(run, c.machine, Kind::sampled) +
-             msOf(run, c.machine, Kind::whole)) / 1000.0;
-        EXPECT_LE(seconds, c.trialSecondsAtMost);
+        // a short while: what the sample's and every cube's frames cost the show, the culled
+        // frames being the show's anyway
+        const double seconds = (msOf(run, c.machine, Kind::sampled) + msOf(run, c.machine, Kind::whole)) / 1000.0;
+        EXPECT_LE(seconds, c.trialSecondsAtMost) << seconds;
         EXPECT_LE(framesOf(run, Kind::whole), c.wholeFramesAtMost);
     }
 }
 
-// In each stage the culled frames take turns with the other kind, three at a
-// time, culled, other, other, culled: a machine warming up weighs on both alike.
+// After the first culled frames, in each stage the culled frames take turns with
+// the other kind, three at a time, culled, other, other, culled: a machine
+// warming up weighs on both alike.
 TEST(PathTrialTest, TheCulledFramesTakeTurnsWithTheSampleThenWithEveryCube)
 {
     const Machine gpu = {{6.5, sixtyHz}, {6.6, sixtyHz}, {0.9, sixtyHz}};
     const TrialRun run = runTrial(gpu);
-    const std::size_t round = 12;
-    // at 60 Hz, two rounds of each stage make the quarter second
-    ASSERT_EQ(run.drawn.size(), 4 * round);
-    for (std::size_t frame = 0; frame < run.drawn.size(); ++frame) {
+    const std::size_t round = 12, warmUp = 12;
+    // culled frames unmeasured first; then, at 60 Hz, two rounds of each stage make the quarter second
+    ASSERT_EQ(run.drawn.size(), warmUp + 4 * round);
+    for (std::size_t frame = 0; frame < warmUp; ++frame)
+        EXPECT_EQ(run.drawn[frame], Kind::culled) << frame;
+    for (std::size_t frame = 0; frame < 4 * round; ++frame) {
         const std::size_t run3 = frame % round / 3;
         const Kind other = frame < 2 * round ? Kind::sampled : Kind::whole;
-        EXPECT_EQ(run.drawn[frame], run3 == 1 || run3 == 2 ? other : Kind::culled) << frame;
+        EXPECT_EQ(run.drawn[warmUp + frame], run3 == 1 || run3 == 2 ? other : Kind::culled) << frame;
     }
     // what the page tells, each kind's own: frames a second, and the median processor
     EXPECT_EQ(costOf(run.choice.culled).intervalMs, float(sixtyHz));
