@@ -52,7 +52,7 @@
 //                         score, each audit that holds one back, and the metrics (chromium)
 //   audit-mobile=URL      the same with Lighthouse's own, a phone's (chromium)
 //   path=PATH             wait until the page draws its sponge as PATH says: culled or
-//                         whole once chosen, or trying culled or trying whole
+//                         whole once chosen, trying culled or trying whole, or chosen for either
 //   measure=SECONDS       note the frames a second over SECONDS, the renderer's main
 //                         thread's milliseconds a frame and the WebGL renderer (chromium)
 import { execFileSync } from "node:child_process";
@@ -512,8 +512,10 @@ async function run(step) {
       await audit(value, "audit-mobile", "mobile");
       break;
     case "path":
-      await page.waitForFunction((wanted) => window.latticeSpin.path() === wanted, { timeout: patience, polling: 50 },
-                                 value);
+      await page.waitForFunction((wanted) => {
+        const path = window.latticeSpin.path();
+        return wanted === "chosen" ? path !== "" && !path.startsWith("trying") : path === wanted;
+      }, { timeout: patience, polling: 50 }, value);
       break;
     case "measure":
       await measure(Number(value));
