@@ -98,8 +98,8 @@ struct PathChoice {
     // the GL meet the sponge for the first time there, and whatever the page
     // does as it starts competes with them. They are frames the show draws anyway.
     int warmUpFrames = 12;
-    int stageFrames = 0; // drawn in this stage
-    PathTrial culled, sampled, whole;       // the frames of each kind; the culled, of this stage
+    int stageFrames = 0;              // drawn in this stage
+    PathTrial culled, sampled, whole; // the frames of each kind; the culled, of this stage
 };
 
 // Whether the next frame draws the sample of every cube over the culled frame.
@@ -121,10 +121,11 @@ void chooseAgain(PathChoice& choice);
 //
 // A frame says little of its own kind where it follows one of another: the GL
 // builds what it needs for a program or buffer at its first use, and frames
-// before it may still be in flight, holding it up. So the first frame of each
-// run goes unmeasured, and the trial's first culled frames. A stage lasts whole rounds, until each kind has four
-// measured frames and both together a quarter of a second. It ends early
-// where the other kind's two runs of a round come at a fraction of the culled
-// pace, every cube at a third of it, the sample, in frames that wait on the
-// drawing, at two fifths: such a path cannot win.
+// before it may still be in flight, holding it up. So the trial's first
+// culled frames go unmeasured, and the first frame of each run. A stage lasts
+// whole rounds, until each kind has four measured frames and both together a
+// quarter of a second. It ends early where the other kind's two runs of a
+// round come at a fraction of the culled pace, every cube at a third of it,
+// the sample, in frames that wait on the drawing, at two fifths: such a path
+// cannot win.
 void noteFrame(PathChoice& choice, const FrameCost& cost);
