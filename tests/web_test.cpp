@@ -351,6 +351,8 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
         steps.push_back("frames=5");
         steps.push_back("shot=live" + std::to_string(i));
     }
+    // the cubes that can show, once the page has chosen them as the cheaper drawing here
+    steps.push_back("path=culled");
     steps.push_back("facts=live");
     steps.push_back("move");
     steps.push_back("bar=1");
@@ -940,6 +942,140 @@ TEST_F(WebTest, RunsFortySecondsWithFramesComingAndAFlatHeap)
     // driver's own questions to the page. A leak of a few hundred bytes a
     // frame or more shows over the 30 s, even at four frames a second.
     EXPECT_LT(end - settled, 32 * 1024);
+}
+
+// ---------------------------------------------------------------------------
+// The sponge drawn the way that costs the device less
+
+const Engine chromiumOnAnInfinitelyFastGpu = {"chromium-noop", false, true};
+
+// The pixels of a screenshot that differ from another's in the rows
+// [firstRow, lastRow] of a box.
+long differingPixels(const Image& a, const Image& b, const PixelBox& box, int firstRow, int lastRow)
+{
+    long differing = 0;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            const std::size_t at = 3 * (std::size_t(row) * std::size_t(a.width) + std::size_t(x));
+            differing += a.rgb[at] != b.rgb[at] || a.rgb[at + 1] != b.rgb[at + 1] || a.rgb[at + 2] != b.rgb[at + 2];
+        }
+    return differing;
+}
+
+// A frozen moment drawn both ways, asked for by the address, at every level
+// and in a letterbox: the same screen, byte for byte.
+struct BothPaths {
+    const char* name;
+    const char* moment; // the address's parts
+    int width, height;
+};
+
+const BothPaths bothPaths[] = {
+    {"level1", "t=12.5&level=1", 800, 600},
+    {"level2", "t=71.35&level=2", 800, 600},
+    {"level3", "t=12.5", 800, 600},
+    {"level3letterboxed", "t=171.2", 1000, 500},
+    {"level4", "t=12.5&level=4", 800, 600},
+};
+
+// On SwiftShader, where the processor rasterises, leaving cubes out is the
+// cheaper drawing and the page keeps it; on an infinitely fast GPU (ANGLE
+// over Mesa discarding every drawing) drawing every cube is, and the page
+// keeps that. Each says so on the console. Both ways draw the same pixels.
+TEST_F(WebTest, ChoosesTheCulledSpongeOnSwiftShaderAndEveryCubeOnAnInfinitelyFastGpu)
+{
+    std::vector<std::string> steps = {"open=" + address, "path=culled", "facts=chosen"};
+    for (const BothPaths& both : bothPaths)
+        for (const char* path : {"culled", "whole"}) {
+            const std::string name = std::string(both.name) + "-" + path;
+            for (const std::string& step :
+                 {"view=" + std::to_string(both.width) + "," + std::to_string(both.height),
+                  "open=" + address + "#" + both.moment + "&path=" + path, std::string("frames=2"),
+                  "facts=" + name, "shot=" + name})
+                steps.push_back(step);
+        }
+    const Report software = drive(steps);
+    EXPECT_EQ(software.first("chosen.path"), "culled");
+    const std::vector<std::string> told = software.all("console-info");
+    ASSERT_FALSE(told.empty()) << "the page did not say how it draws its sponge";
+    EXPECT_EQ(told.front().rfind("The sponge: only the cubes that can show, ", 0), 0u) << told.front();
+    std::cout << "SwiftShader: " << told.front() << "\n";
+    for (const BothPaths& both : bothPaths) {
+        SCOPED_TRACE(both.name);
+        const std::string name = both.name;
+        EXPECT_EQ(software.first(name + "-culled.path"), "culled");
+        EXPECT_EQ(software.first(name + "-whole.path"), "whole");
+        // every cube of the level, and fewer where they are left out
+        EXPECT_LT(std::stol("0" + software.first(name + "-culled.cubesDrawn")),
+                  std::stol("0" + software.first(name + "-whole.cubesDrawn")));
+        const Image culled = screenshot(name + "-culled", both.width, both.height);
+        EXPECT_TRUE(compositionOf(culled, pictureRegion(both.width, both.height)).spongeFillsItsBox);
+        EXPECT_TRUE(culled.rgb == screenshot(name + "-whole", both.width, both.height).rgb)
+            << "every cube drawn is not the picture of the cubes that can show";
+    }
+
+    engine = chromiumOnAnInfinitelyFastGpu;
+    const Report fast = drive({"open=" + address, "path=whole", "facts=chosen", "measure=1"});
+    EXPECT_NE(fast.first("measure.renderer").find("NOOP"), std::string::npos)
+        << "not Mesa's driver that discards every drawing: " << fast.first("measure.renderer");
+    EXPECT_EQ(fast.first("chosen.path"), "whole");
+    EXPECT_EQ(fast.first("chosen.cubesDrawn"), std::to_string(spongeOfLevel(demoLevel).size()));
+    const std::vector<std::string> fastTold = fast.all("console-info");
+    ASSERT_FALSE(fastTold.empty()) << "the page did not say how it draws its sponge";
+    EXPECT_EQ(fastTold.front().rfind("The sponge: every cube, the cheaper here.", 0), 0u) << fastTold.front();
+    std::cout << "An infinitely fast GPU: " << fastTold.front() << "\n";
+}
+
+// While the page is still trying both drawings, a new size, a lost context
+// given back, and another level in the address: each sends the choice back to
+// its start, and the frame the show holds there, by Space, is the frame of
+// that moment, pixel for pixel, as its link opens it.
+struct TrialChange {
+    const char* name;
+    std::vector<std::string> steps;
+    int width, height; // the window's, once changed
+};
+
+const TrialChange trialChanges[] = {
+    {"resized", {"view=1000,500", "frames=1"}, 1000, 500},
+    {"contextLost", {"lose", "frames=1", "restore", "frames=1"}, 800, 600},
+    {"levelChanged", {"hash=level=2", "frames=1"}, 800, 600},
+};
+
+TEST_F(WebTest, ASizeALostContextOrALevelMidTrialLeaveThePictureRight)
+{
+    std::vector<std::string> steps;
+    for (const TrialChange& change : trialChanges) {
+        const std::string name = change.name;
+        for (const std::string& step : {std::string("view=800,600"), "open=" + address, "facts=" + name + "-before"})
+            steps.push_back(step);
+        steps.insert(steps.end(), change.steps.begin(), change.steps.end());
+        // Space pauses the show, and as the page's first key starts the music, which fades the note
+        for (const std::string& step :
+             {"facts=" + name + "-after", std::string("key=Space"), std::string("frames=2"), std::string("settled"),
+              "shot=" + name + "-held", std::string("key=l"), "clipboard=" + name, "follow=" + name,
+              std::string("frames=2"), "shot=" + name + "-linked"})
+            steps.push_back(step);
+    }
+    const Report report = drive(steps);
+    const std::string lost =
+        "The browser took the picture's WebGL context away; the picture waits for it to come back.";
+    EXPECT_EQ(report.all("console-log"), std::vector<std::string>{lost});
+    for (const TrialChange& change : trialChanges) {
+        SCOPED_TRACE(change.name);
+        const std::string name = change.name;
+        // the change came while the page was trying both drawings, and it tries them again after it
+        EXPECT_EQ(report.first(name + "-before.path").rfind("trying ", 0), 0u) << report.first(name + "-before.path");
+        EXPECT_EQ(report.first(name + "-after.path").rfind("trying ", 0), 0u) << report.first(name + "-after.path");
+        const Image held = screenshot(name + "-held", change.width, change.height);
+        const Image linked = screenshot(name + "-linked", change.width, change.height);
+        const PixelBox box = spongeBoxIn(pictureRegion(change.width, change.height));
+        EXPECT_TRUE(compositionOf(held, pictureRegion(change.width, change.height)).spongeFillsItsBox);
+        // the sponge's box, below the linked page's note line, over its top eighth
+        const int belowTheNote = change.height - change.height / 8 - 30;
+        EXPECT_EQ(differingPixels(held, linked, box, box.y, belowTheNote), 0)
+            << "the frame held mid-trial is not the moment's own";
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,9 @@
 //
 // ENGINE is one of:
 //   chromium   Debian's Chromium, headless, on SwiftShader, over the DevTools protocol
+//   chromium-noop  the same on an infinitely fast GPU: ANGLE over Mesa's GL with
+//              GALLIUM_NOOP=1, which discards every drawing, so that a frame costs
+//              only the processor's share
 //   firefox    Debian's Firefox ESR, over WebDriver BiDi, on the X display that DISPLAY
 //              names: headless, it gets no WebGL here
 //   webkit     Debian's WebKitGTK, its MiniBrowser on that display, over classic WebDriver
@@ -15,6 +18,8 @@
 // Steps marked (chromium) ask what only Chromium's protocol tells.
 //
 //   open=URL              load the page afresh and wait for its first frame
+//   hash=PARTS            change what the address carries after its #, as a person typing it
+//                         would, and wait for the first frame of the page it loads (chromium)
 //   view=W,H[,RATIO]      the window's size in CSS pixels and its device pixel ratio
 //   phone=W,H             a phone's screen of that size in CSS pixels, at three device pixels to
 //                         one, and its touch; upright or sideways as its sides say (chromium)
@@ -38,7 +43,7 @@
 //   tab=away|back         another tab in front, hiding the page; the page in front again (chromium)
 //   lose, restore         the browser takes the WebGL context away, and gives it back
 //   facts=NAME            note the page's title, scrollbars, note and where it ends, frames, canvas,
-//                         controls and their sizes, show clock, the sponge's level and the cubes drawn
+//                         controls and their sizes, show clock, the sponge's level, the cubes drawn and how
 //   heap=NAME             collect garbage, then note the JavaScript heap in use (chromium)
 //   run=SECONDS           let the page run, noting the frames every ten seconds
 //   await=NAME            wait until FOLDER/NAME exists
@@ -52,6 +57,10 @@
 //                         that build's service worker alone, and the worker is active
 //   audit=FORM,URL        run Lighthouse on URL as a desktop or a phone sees it: note each
 //                         category's score, each audit that holds one back, and the metrics (chromium)
+//   path=PATH             wait until the page draws its sponge as PATH says: culled or
+//                         whole once chosen, trying culled or trying whole, or chosen for either
+//   measure=SECONDS       note the frames a second over SECONDS, the renderer's main
+//                         thread's milliseconds a frame and the WebGL renderer (chromium)
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -76,9 +85,16 @@ function dyingWithParent(name, program = "") {
   return wrapper;
 }
 
-async function launchChromium() {
+// WebGL on the processor, without a GPU; or with a GPU that draws nothing at all
+const chromiumGL = {
+  swiftshader: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+  noop: ["--use-gl=angle", "--use-angle=gl-egl", "--ignore-gpu-blocklist"],
+};
+
+async function launchChromium(gl = "swiftshader") {
   const browser = await puppeteer.launch({
     executablePath: dyingWithParent("chromium", "/usr/bin/chromium"),
+    env: gl === "noop" ? { ...process.env, GALLIUM_NOOP: "1" } : process.env,
     headless: true,
     // heard and seen as a person hears and sees it: not muted, and with any scrollbars shown
     ignoreDefaultArgs: ["--mute-audio", "--hide-scrollbars"],
@@ -87,8 +103,7 @@ async function launchChromium() {
     args: [
       "--no-sandbox", "--no-first-run", "--disable-background-networking", "--disable-component-update",
       "--disable-sync", "--disable-quic",
-      // WebGL on the processor, without a GPU
-      "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+      ...chromiumGL[gl],
       // the click, not this flag, starts the music; the flag keeps a click from
       // counting for less than a person's
       "--autoplay-policy=no-user-gesture-required",
@@ -161,7 +176,8 @@ async function launchWebKitGtk() {
   return { browser: null, page };
 }
 
-const launchers = { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKitGtk };
+const launchers = { chromium: launchChromium, "chromium-noop": () => launchChromium("noop"), firefox: launchFirefox,
+                    webkit: launchWebKitGtk };
 if (!launchers[engine])
   throw new Error(`no such engine: ${engine}`);
 const { browser, page } = await launchers[engine]();
@@ -210,12 +226,13 @@ async function noteHeardInPage() {
     note(kind, text);
 }
 
-// A step that asks what only some engines tell.
+// A step that asks what only some engines tell; Chromium on either GL tells the same.
+const family = engine.replace(/-.*$/, "");
 function onlyIn(...engines) {
-  if (!engines.includes(engine))
+  if (!engines.includes(family))
     throw new Error(`${engine} cannot be asked this`);
 }
-const session = engine === "chromium" ? await page.createCDPSession() : null;
+const session = family === "chromium" ? await page.createCDPSession() : null;
 
 const frames = () => page.evaluate(() => window.latticeSpin.frames);
 // the screen wake locks the page holds now, as the browser has them
@@ -240,7 +257,7 @@ async function open(url) {
 // screen's wake lock, left as the browser has them; for an engine on the X
 // display, that display's clipboard, which a person pastes from.
 async function clipboardText() {
-  if (engine === "chromium") {
+  if (family === "chromium") {
     await browser.defaultBrowserContext().setPermission(
       new URL(page.url()).origin, ...["clipboard-read", "clipboard-write"].map((name) =>
         ({ permission: { name }, state: "granted" })));
@@ -294,11 +311,38 @@ async function audit(form, url) {
     note(`${form}.long-task`, `${task.url} at ${Math.round(task.startTime)} ms for ${Math.round(task.duration)} ms`);
 }
 
+// Over `seconds` of the page running, its frames a second, and the
+// milliseconds a frame that the renderer's main thread spent on tasks, and on
+// script among them, as Chromium counts them; the page's WebGL renderer.
+async function measure(seconds) {
+  onlyIn("chromium");
+  const renderer = await page.evaluate(() => {
+    const gl = document.createElement("canvas").getContext("webgl");
+    const named = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    return named ? gl.getParameter(named.UNMASKED_RENDERER_WEBGL) : "unknown";
+  });
+  note("measure.renderer", renderer);
+  const before = await page.metrics(), framesBefore = await frames(), started = Date.now();
+  await pause(1000 * seconds);
+  const after = await page.metrics(), framesAfter = await frames(), elapsed = (Date.now() - started) / 1000;
+  const drawn = Math.max(1, framesAfter - framesBefore);
+  note("measure.framesPerSecond", (framesAfter - framesBefore) / elapsed);
+  note("measure.taskMsPerFrame", (after.TaskDuration - before.TaskDuration) * 1000 / drawn);
+  note("measure.scriptMsPerFrame", (after.ScriptDuration - before.ScriptDuration) * 1000 / drawn);
+}
+
 async function run(step) {
   const [name, value = ""] = step.split(/=(.*)/s);
   switch (name) {
     case "open":
       await open(value);
+      break;
+    case "hash":
+      onlyIn("chromium");
+      await Promise.all([page.waitForNavigation({ waitUntil: "load", timeout: patience }),
+                         page.evaluate((parts) => { location.hash = parts; }, value)]);
+      await page.waitForFunction(() => window.latticeSpin && window.latticeSpin.frames > 0,
+                                 { timeout: patience, polling: 50 });
       break;
     case "view": {
       onlyIn("chromium", "firefox");
@@ -471,6 +515,7 @@ async function run(step) {
           showSeconds: window.latticeSpin.showSeconds(),
           level: window.latticeSpin.level(),
           cubesDrawn: window.latticeSpin.cubesDrawn(),
+          path: window.latticeSpin.path(),
           wallMs: performance.now(),
         };
       });
@@ -556,6 +601,15 @@ async function run(step) {
       await audit(form, url);
       break;
     }
+    case "path":
+      await page.waitForFunction((wanted) => {
+        const path = window.latticeSpin.path();
+        return wanted === "chosen" ? path !== "" && !path.startsWith("trying") : path === wanted;
+      }, { timeout: patience, polling: 50 }, value);
+      break;
+    case "measure":
+      await measure(Number(value));
+      break;
     default:
       throw new Error(`no such step: ${step}`);
   }
