@@ -38,6 +38,7 @@ constexpr void (*sections[])() = {
     printLiveFrameRate,
     printLevels,
     printInfinitelyFastGpu,
+    printPage,
 };
 
 } // namespace

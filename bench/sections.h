@@ -36,3 +36,7 @@ void printInfinitelyFastGpu();
 
 // The child's own measure, under GALLIUM_NOOP.
 void measureWithoutDrawing();
+
+// The page in Chromium on SwiftShader and on an infinitely fast GPU, each drawing of the sponge and the one
+// it chose, beside the page before it chose and before the culling; and Lighthouse's phone audit.
+void printPage();

@@ -77,6 +77,7 @@
 //   a bound of its own, so that the bands are culled on threads at once.
 #pragma once
 
+#include "culling/path_choice.h" // whether leaving cubes out pays on the machine at hand
 #include "scene/scene.h"
 
 #include <cstddef>

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the demo for browsers (scripts/build-web.sh), then runs its page in
 # headless Chromium on SwiftShader: loading, the live picture, the music on a
-# sound server of the test's own, silent pages, resizing, a minute's run,
-# installing, and Lighthouse's audits; and in Chromium, Firefox ESR and
-# WebKitGTK alike, the last two on a virtual screen of the test's own: chosen
+# sound server of the test's own, silent pages, resizing, a phone's screen and
+# touch, a minute's run, installing, and Lighthouse's audits as a desktop and a
+# phone; and in Chromium, Firefox ESR and WebKitGTK alike, the last two on a
+# virtual screen of the test's own: the screen kept on while the show plays, chosen
 # moments against the desktop's frames, a level, pausing, links to moments,
 # lost contexts, the page opened as a file, offline play and the music after a
 # click. The browsers come from Debian; the driver of Chromium and Firefox and

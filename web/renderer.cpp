@@ -1,6 +1,10 @@
 // The scene's passes in WebGL: cores as triangles, outlines as the edges of the faces turned to the
-// eye, unit cubes that the chosen cubes put in place a batch a draw; the text as line strips.
+// eye, unit cubes that the chosen cubes put in place a batch a draw, or every cube as instances; the
+// text as line strips.
 #include "web/renderer.h"
+
+#include <GLES2/gl2ext.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -19,10 +23,12 @@ namespace {
 // a cube, and 18 with these batches, as many as with one mesh of every cube.
 constexpr int cubesPerDraw = 100;
 
-// The sponge program's attributes, in the order they are bound.
+// The sponge programs' attributes, in the order they are bound: the batches'
+// take each cube's slot in the draw, the instances' each cube's place.
 constexpr GLuint cornerAttribute = 0;
 constexpr GLuint normalAttribute = 1;
 constexpr GLuint slotAttribute = 2;
+constexpr GLuint placeAttribute = 2;
 
 // Each vertex is placed as the desktop's GL places a cube's: the unit cube's
 // corner scaled by the cube's edge, then moved to its centre.
@@ -32,18 +38,29 @@ constexpr GLuint slotAttribute = 2;
 // face's normal and a face turned away sends its edges beyond the far plane,
 // where they are clipped. All four corners of a face share the coordinate
 // along its normal, so a face's edges go or stay together.
+//
+// The batches and the instances run the same arithmetic on the same floats,
+// so that both draw the same pixels: only where a cube's place comes from differs.
 const char* const spongeVertexShader = R"(
 attribute vec3 corner;
 attribute vec3 normal;
+#ifdef EVERY_CUBE
+attribute vec4 place; // this instance's cube: its centre, and its edge
+#else
 attribute float slot;
 uniform vec4 places[CUBES_PER_DRAW]; // each cube's centre, and its edge
+#endif
 uniform mat4 projection;
 uniform mat4 modelview;
 uniform vec3 eye;
 uniform float outline; // 1 for outlines, 0 for cores, which culling sorts out
 void main() {
-    vec4 place = places[int(slot)];
-    vec3 position = place.xyz + place.w * corner;
+#ifdef EVERY_CUBE
+    vec4 cube = place;
+#else
+    vec4 cube = places[int(slot)];
+#endif
+    vec3 position = cube.xyz + cube.w * corner;
     bool turnedAway = outline > 0.5 && dot(normal, eye - position) <= 0.0;
     gl_Position = turnedAway ? vec4(0.0, 0.0, 2.0, 1.0) : projection * modelview * vec4(position, 1.0);
 }
@@ -146,9 +163,9 @@ void cutTo(const PixelBox& box)
     glEnable(GL_SCISSOR_TEST);
 }
 
-// The cubes that can show this frame, or every cube where the GL is not as
-// the culling assumes, and where each puts its core and its outline.
-void placeChosenCubes(WebRenderer& r, const SceneFrame& frame)
+// The cubes that can show this frame, or every cube, and where each puts its
+// core and its outline.
+void placeChosenCubes(WebRenderer& r, const SceneFrame& frame, bool everyCube)
 {
     r.corePlaces.clear();
     r.outlinePlaces.clear();
@@ -156,7 +173,7 @@ void placeChosenCubes(WebRenderer& r, const SceneFrame& frame)
         r.corePlaces.push_back(corePlace(cube));
         r.outlinePlaces.push_back(outlinePlace(cube));
     };
-    if (!r.culled) {
+    if (everyCube) {
         for (const Cube& cube : r.cubes)
             place(cube);
         return;
@@ -179,39 +196,101 @@ void drawPlacedCubes(const WebRenderer& r, GLenum mode, GLsizei vertices, const 
     }
 }
 
-void drawCoresAndOutlines(WebRenderer& r, const SceneFrame& frame)
+// A sponge program ready for the frame's camera.
+void startSponge(GLuint program, const WebRenderer::SpongeUniforms& uniforms, const Matrix& camera)
 {
-    placeChosenCubes(r, frame);
-    const Matrix camera = cameraMatrix(frame.angles);
     const std::array<float, 3> eye = eyeAmongCubes(camera);
-    glUseProgram(r.spongeProgram);
-    glUniformMatrix4fv(r.sponge.projection, 1, GL_FALSE, perspectiveMatrix(perspective).m);
-    glUniformMatrix4fv(r.sponge.modelview, 1, GL_FALSE, camera.m);
-    glUniform3fv(r.sponge.eye, 1, eye.data());
+    glUseProgram(program);
+    glUniformMatrix4fv(uniforms.projection, 1, GL_FALSE, perspectiveMatrix(perspective).m);
+    glUniformMatrix4fv(uniforms.modelview, 1, GL_FALSE, camera.m);
+    glUniform3fv(uniforms.eye, 1, eye.data());
+}
+
+enum class Pass { cores, outlines };
+
+// A pass's colour and its unit cubes from the batch buffer: each vertex's
+// corner, an outline's its face's normal, and where `slots`, the vertex's
+// slot in the batch.
+void startPass(const WebRenderer& r, const WebRenderer::SpongeUniforms& uniforms, Pass pass, bool slots)
+{
+    const bool outlines = pass == Pass::outlines;
+    glUniform1f(uniforms.outline, outlines ? 1.0f : 0.0f);
+    useColour(uniforms.colour, outlines ? green : black);
+    const GLsizei stride = outlines ? sizeof(OutlineVertex) : sizeof(CoreVertex);
+    const std::size_t slot = outlines ? offsetof(OutlineVertex, slot) : offsetof(CoreVertex, slot);
+    glBindBuffer(GL_ARRAY_BUFFER, outlines ? r.outlines : r.cores);
+    glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    if (slots)
+        glVertexAttribPointer(slotAttribute, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(slot));
+    if (outlines) {
+        glEnableVertexAttribArray(normalAttribute);
+        glVertexAttribPointer(normalAttribute, 3, GL_BYTE, GL_FALSE, sizeof(OutlineVertex),
+                              reinterpret_cast<const void*>(offsetof(OutlineVertex, normal)));
+    } else {
+        glDisableVertexAttribArray(normalAttribute);
+        glVertexAttrib3f(normalAttribute, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+GLenum modeOf(Pass pass)
+{
+    return pass == Pass::cores ? GL_TRIANGLES : GL_LINES;
+}
+
+GLsizei verticesOf(Pass pass)
+{
+    return pass == Pass::cores ? coreVerticesPerCube : outlineVerticesPerCube;
+}
+
+// One pass of the placed cubes, a batch a draw.
+void drawPlacedPass(const WebRenderer& r, const Matrix& camera, Pass pass)
+{
+    startSponge(r.spongeProgram, r.sponge, camera);
     glEnableVertexAttribArray(slotAttribute);
-
-    glUniform1f(r.sponge.outline, 0.0f);
-    useColour(r.sponge.colour, black);
-    glBindBuffer(GL_ARRAY_BUFFER, r.cores);
-    glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(CoreVertex), nullptr);
-    glVertexAttribPointer(slotAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(CoreVertex),
-                          reinterpret_cast<const void*>(offsetof(CoreVertex, slot)));
-    glDisableVertexAttribArray(normalAttribute);
-    glVertexAttrib3f(normalAttribute, 0.0f, 0.0f, 0.0f);
-    drawPlacedCubes(r, GL_TRIANGLES, coreVerticesPerCube, r.corePlaces);
-
-    glUniform1f(r.sponge.outline, 1.0f);
-    useColour(r.sponge.colour, green);
-    glBindBuffer(GL_ARRAY_BUFFER, r.outlines);
-    glVertexAttribPointer(cornerAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex), nullptr);
-    glVertexAttribPointer(slotAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(OutlineVertex),
-                          reinterpret_cast<const void*>(offsetof(OutlineVertex, slot)));
-    glEnableVertexAttribArray(normalAttribute);
-    glVertexAttribPointer(normalAttribute, 3, GL_BYTE, GL_FALSE, sizeof(OutlineVertex),
-                          reinterpret_cast<const void*>(offsetof(OutlineVertex, normal)));
-    drawPlacedCubes(r, GL_LINES, outlineVerticesPerCube, r.outlinePlaces);
-    glDisableVertexAttribArray(normalAttribute);
+    startPass(r, r.sponge, pass, true);
+    drawPlacedCubes(r, modeOf(pass), verticesOf(pass), pass == Pass::cores ? r.corePlaces : r.outlinePlaces);
     glDisableVertexAttribArray(slotAttribute);
+}
+
+// One pass of `count` cubes in one draw: the batch buffer's first unit cube,
+// an instance a cube, each placed from `places`.
+void drawInstancedPass(const WebRenderer& r, const Matrix& camera, Pass pass, GLuint places, GLsizei count)
+{
+    startSponge(r.everyCubeProgram, r.everyCubeSponge, camera);
+    startPass(r, r.everyCubeSponge, pass, false);
+    glBindBuffer(GL_ARRAY_BUFFER, places);
+    glEnableVertexAttribArray(placeAttribute);
+    glVertexAttribPointer(placeAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(CubePlace), nullptr);
+    glVertexAttribDivisorANGLE(placeAttribute, 1);
+    glDrawArraysInstancedANGLE(modeOf(pass), 0, verticesOf(pass), count);
+    // every other draw takes a value a vertex from the attribute
+    glVertexAttribDivisorANGLE(placeAttribute, 0);
+    glDisableVertexAttribArray(placeAttribute);
+}
+
+// The cores of every cube drawn, then their outlines: every cube as
+// instances; or the cubes placed this frame, a batch a draw, and where asked,
+// the sample of every cube over them as instances, which changes no pixel.
+void drawSponge(WebRenderer& r, const SceneFrame& frame, DrawingPath path, bool withSample)
+{
+    const Matrix camera = cameraMatrix(frame.angles);
+    const bool everyCube = path == DrawingPath::whole || !r.culled;
+    const bool instancedWhole = everyCube && r.instanced;
+    if (!instancedWhole)
+        placeChosenCubes(r, frame, everyCube);
+    const GLsizei sample =
+        withSample && r.instanced && !everyCube ? GLsizei(sampleSize(r.corePlaces.size(), r.cubes.size())) : 0;
+    for (const Pass pass : {Pass::cores, Pass::outlines}) {
+        const bool cores = pass == Pass::cores;
+        if (instancedWhole)
+            drawInstancedPass(r, camera, pass, cores ? r.everyCore : r.everyOutline, GLsizei(r.cubes.size()));
+        else
+            drawPlacedPass(r, camera, pass);
+        if (sample > 0)
+            drawInstancedPass(r, camera, pass, cores ? r.sampleCore : r.sampleOutline, sample);
+    }
+    glDisableVertexAttribArray(normalAttribute);
+    r.cubesDrawn = instancedWhole ? int(r.cubes.size()) : int(r.corePlaces.size()) + sample;
 }
 
 // The glyph program ready for strips whose stops, at `depth`, `projection`
@@ -256,9 +335,14 @@ void drawReadout(const WebRenderer& r, const Readout& readout)
 // the GL process, which has had the time since the renderer was made to link
 // the programs, and the others find their answers at hand (what the browser
 // knows of a program, its uniforms among it, comes with its link's result).
+} // namespace
+
 void askTheGL(WebRenderer& r)
 {
+    if (r.asked)
+        return;
     reportFailedLink(r.spongeProgram);
+    reportFailedLink(r.everyCubeProgram);
     reportFailedLink(r.glyphProgram);
     GLint depthBits = 0, subpixelBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
@@ -267,21 +351,45 @@ void askTheGL(WebRenderer& r)
     r.culled = cullingHolds({depthBits, subpixelBits, true});
     r.visibility = makeVisibility(r.cubes, depthBits, subpixelBits);
     const auto uniform = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-    r.sponge = {uniform(r.spongeProgram, "places"), uniform(r.spongeProgram, "projection"),
-                uniform(r.spongeProgram, "modelview"), uniform(r.spongeProgram, "eye"),
-                uniform(r.spongeProgram, "outline"), uniform(r.spongeProgram, "colour")};
+    const auto spongeUniforms = [&](GLuint program) {
+        return WebRenderer::SpongeUniforms{uniform(program, "places"),  uniform(program, "projection"),
+                                           uniform(program, "modelview"), uniform(program, "eye"),
+                                           uniform(program, "outline"), uniform(program, "colour")};
+    };
+    r.sponge = spongeUniforms(r.spongeProgram);
+    r.everyCubeSponge = spongeUniforms(r.everyCubeProgram);
     r.glyph = {uniform(r.glyphProgram, "projection"), uniform(r.glyphProgram, "cell"),
                uniform(r.glyphProgram, "depth"), uniform(r.glyphProgram, "colour")};
+    // the one extension the page asks for, on this context: a context given back has none
+    r.instanced = emscripten_webgl_enable_ANGLE_instanced_arrays(emscripten_webgl_get_current_context());
+    if (r.instanced) {
+        std::vector<CubePlace> cores, outlines;
+        cores.reserve(r.cubes.size());
+        outlines.reserve(r.cubes.size());
+        for (const Cube& cube : r.cubes) {
+            cores.push_back(corePlace(cube));
+            outlines.push_back(outlinePlace(cube));
+        }
+        r.everyCore = filledBuffer(cores);
+        r.everyOutline = filledBuffer(outlines);
+        const std::vector<std::uint32_t> order = sampleOrder(r.cubes.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            cores[k] = corePlace(r.cubes[order[k]]);
+            outlines[k] = outlinePlace(r.cubes[order[k]]);
+        }
+        r.sampleCore = filledBuffer(cores);
+        r.sampleOutline = filledBuffer(outlines);
+    }
     r.asked = true;
 }
-
-} // namespace
 
 WebRenderer makeWebRenderer(const CubeList& cubes)
 {
     WebRenderer r;
     const std::string batchSize = "#define CUBES_PER_DRAW " + std::to_string(cubesPerDraw) + "\n";
     r.spongeProgram = linkedProgram(batchSize + spongeVertexShader, {"corner", "normal", "slot"});
+    r.everyCubeProgram = linkedProgram(std::string("#define EVERY_CUBE\n") + spongeVertexShader,
+                                       {"corner", "normal", "place"});
     r.glyphProgram = linkedProgram(glyphVertexShader, {"stop"});
     r.cores = filledBuffer(coreBatch(cubesPerDraw));
     r.outlines = filledBuffer(outlineBatch(cubesPerDraw));
@@ -292,10 +400,9 @@ WebRenderer makeWebRenderer(const CubeList& cubes)
     return r;
 }
 
-void drawWebFrame(WebRenderer& renderer, const SceneFrame& frame)
+void drawWebFrame(WebRenderer& renderer, const SceneFrame& frame, DrawingPath path, bool withSample)
 {
-    if (!renderer.asked)
-        askTheGL(renderer);
+    askTheGL(renderer);
 
     // State that WebGL has no fixed default for here, all of it each frame:
     // depth test "less" with writes, back faces culled, one-pixel lines.
@@ -318,7 +425,7 @@ void drawWebFrame(WebRenderer& renderer, const SceneFrame& frame)
     // the cores, then the outlines
     glEnable(GL_DEPTH_TEST);
     cutTo(frame.spongeBox);
-    drawCoresAndOutlines(renderer, frame);
+    drawSponge(renderer, frame, path, withSample);
 
     // the text, with no depth test
     glDisable(GL_DEPTH_TEST);

@@ -1,7 +1,7 @@
 // The demo's page as served and as a person sees and hears it. In headless Chromium: loading, the live
-// picture, reduced motion, the music and a hidden page, a silent page, resizing and a long run, installing,
-// and Lighthouse's audits. In Chromium, Firefox and WebKit alike: chosen moments against the desktop's
-// frames, a level, pausing, links to moments, lost contexts, the page opened as a file, and offline.
+// picture, reduced motion, the music and a hidden page, a silent page, resizing, a phone and a long run,
+// installing, and Lighthouse's audits. In Chromium, Firefox and WebKit alike: chosen moments against the
+// desktop's frames, a level, pausing, links to moments, lost contexts, the page opened as a file, and offline.
 #include <gtest/gtest.h>
 
 #include "harness/composition.h"
@@ -351,6 +351,8 @@ TEST_F(WebTest, LiveSpongeInItsBoxAndWordsInTheStrip)
         steps.push_back("frames=5");
         steps.push_back("shot=live" + std::to_string(i));
     }
+    // the cubes that can show, once the page has chosen them as the cheaper drawing here
+    steps.push_back("path=culled");
     steps.push_back("facts=live");
     steps.push_back("move");
     steps.push_back("bar=1");
@@ -822,7 +824,7 @@ TEST_F(WebTest, TheLetterboxFollowsTheWindow)
             steps.push_back(step);
     }
     // a picture of no pixels at all, whose sponge box holds none, then its own size again
-    for (const std::string& step : {"canvas=0,0", "frames=3", "facts=none", "canvas=", "frames=3", "facts=again"})
+    for (const char* step : {"canvas=0,0", "frames=3", "facts=none", "canvas=", "frames=3", "facts=again"})
         steps.push_back(step);
     const Report report = drive(steps);
     EXPECT_EQ(report.first("none.canvas"), "0x0");
@@ -840,6 +842,80 @@ TEST_F(WebTest, TheLetterboxFollowsTheWindow)
         const Composition seen = compositionOf(shown, pictureRegion(width, height));
         EXPECT_TRUE(isComposed(seen)) << describe(seen);
     }
+}
+
+// ---------------------------------------------------------------------------
+// A phone
+
+// A phone's screen and touch in Chromium's emulation, 393 x 851 CSS pixels at
+// three device pixels to one, showing a moment, so that drawing 1179 x 2553
+// pixels leaves the processor to the music:
+// - upright, the note line suggests turning it, in the black bar above the
+//   picture and never over it, and only once: turned and turned back, it
+//   asks only for a tap;
+// - the tap starts the music, none heard before it, and the note goes;
+// - the screen's wake lock is held while the show plays; let go while it is
+//   paused, and while the page is hidden, where the browser lets it go; taken
+//   again when the page is seen; let go when the viewer asks for less motion;
+// - a tap where the faded controls stand brings them and presses nothing;
+//   they measure 44 x 44 CSS pixels at least, and keep their size for a mouse;
+// - in full screen the page asks the screen to stay sideways. Headless
+//   Chromium has no screen to turn and refuses: the driver counts the page's
+//   call on its way to the browser's;
+// - the installed app opens sideways, as Chromium reads its manifest.
+TEST_F(WebSoundTest, OnAPhoneATapPlaysTheScreenStaysOnAndFullScreenTurnsSideways)
+{
+    const std::vector<std::string> steps = {
+        // first a screen barely taller than wide, where the note would stand over the picture
+        "phone=393,400", "open=" + address + "#t=12.5", "facts=squat", "phone=393,851", "frames=2",
+        "facts=upright", "phone=851,393", "frames=2", "facts=turned", "phone=393,851", "frames=2",
+        "facts=uprightAgain",
+        // the tap, heard; the note and the controls it brought fade
+        "frames=10", "await=click", "tap", "await=heard", "faded", "awake=1", "tap=#play", "bar=1",
+        "facts=revealed",
+        // paused by its key, as a tap on the button would race the controls'
+        // fade; paused, they stay for the finger
+        "key=p", "awake=0", "tap=#screen", "fullscreen=true", "turned=landscape", "facts=full", "leave",
+        "fullscreen=false", "tap=#play", "awake=1", "tab=away", "awake=0", "tab=back", "awake=1",
+        "motion=reduce", "awake=0", "manifest",
+        // a desktop's window and mouse again
+        "view=800,600", "frames=2", "facts=desktop"};
+    const pid_t driving = startDriving(steps);
+    const std::optional<Samples> played = clickAndRecord(0.5);
+    const Report report = stopDriving(driving);
+
+    const std::string tapForSound = "Click, tap or press a key for sound";
+    EXPECT_EQ(report.first("upright.note"), "Tap for sound, and turn sideways for the whole picture");
+    ASSERT_EQ(report.first("upright.canvas"), "1179x2553");
+    const PixelBox picture = pictureRegion(1179, 2553);
+    EXPECT_LE(std::stod("0" + report.first("upright.noteBottom")) * 3.0, 2553 - picture.y - picture.height)
+        << "the note stands over the picture";
+    EXPECT_EQ(report.first("squat.note"), tapForSound);
+    EXPECT_EQ(report.first("turned.note"), tapForSound);
+    EXPECT_EQ(report.first("uprightAgain.note"), tapForSound);
+    EXPECT_TRUE(played) << "nothing was heard after the tap";
+    EXPECT_EQ(report.first("revealed.playLabel"), "Pause") << "a tap pressed a button unseen";
+
+    EXPECT_EQ(report.first("full.fullscreen"), "true");
+    // the three buttons in full screen, for a finger, and for a mouse again
+    for (const auto& [when, forAFinger] : {std::pair{"full", true}, std::pair{"desktop", false}}) {
+        SCOPED_TRACE(when);
+        const std::string sizes = report.first(when + std::string(".buttons"));
+        std::istringstream in(sizes);
+        int buttons = 0;
+        double width = 0.0, height = 0.0;
+        for (char by = 0; in >> width >> by >> height; ++buttons) {
+            if (forAFinger) {
+                EXPECT_GE(width, 44.0) << sizes;
+                EXPECT_GE(height, 44.0) << sizes;
+            } else {
+                EXPECT_LT(height, 44.0) << "sized for a finger under a mouse: " << sizes;
+            }
+        }
+        EXPECT_EQ(buttons, 3) << sizes;
+    }
+    EXPECT_EQ(report.first("manifest.orientation"), "landscape");
+    EXPECT_EQ(report.all("manifest-error"), std::vector<std::string>{});
 }
 
 // ---------------------------------------------------------------------------
@@ -866,6 +942,140 @@ TEST_F(WebTest, RunsFortySecondsWithFramesComingAndAFlatHeap)
     // driver's own questions to the page. A leak of a few hundred bytes a
     // frame or more shows over the 30 s, even at four frames a second.
     EXPECT_LT(end - settled, 32 * 1024);
+}
+
+// ---------------------------------------------------------------------------
+// The sponge drawn the way that costs the device less
+
+const Engine chromiumOnAnInfinitelyFastGpu = {"chromium-noop", false, true};
+
+// The pixels of a screenshot that differ from another's in the rows
+// [firstRow, lastRow] of a box.
+long differingPixels(const Image& a, const Image& b, const PixelBox& box, int firstRow, int lastRow)
+{
+    long differing = 0;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            const std::size_t at = 3 * (std::size_t(row) * std::size_t(a.width) + std::size_t(x));
+            differing += a.rgb[at] != b.rgb[at] || a.rgb[at + 1] != b.rgb[at + 1] || a.rgb[at + 2] != b.rgb[at + 2];
+        }
+    return differing;
+}
+
+// A frozen moment drawn both ways, asked for by the address, at every level
+// and in a letterbox: the same screen, byte for byte.
+struct BothPaths {
+    const char* name;
+    const char* moment; // the address's parts
+    int width, height;
+};
+
+const BothPaths bothPaths[] = {
+    {"level1", "t=12.5&level=1", 800, 600},
+    {"level2", "t=71.35&level=2", 800, 600},
+    {"level3", "t=12.5", 800, 600},
+    {"level3letterboxed", "t=171.2", 1000, 500},
+    {"level4", "t=12.5&level=4", 800, 600},
+};
+
+// On SwiftShader, where the processor rasterises, leaving cubes out is the
+// cheaper drawing and the page keeps it; on an infinitely fast GPU (ANGLE
+// over Mesa discarding every drawing) drawing every cube is, and the page
+// keeps that. Each says so on the console. Both ways draw the same pixels.
+TEST_F(WebTest, ChoosesTheCulledSpongeOnSwiftShaderAndEveryCubeOnAnInfinitelyFastGpu)
+{
+    std::vector<std::string> steps = {"open=" + address, "path=culled", "facts=chosen"};
+    for (const BothPaths& both : bothPaths)
+        for (const char* path : {"culled", "whole"}) {
+            const std::string name = std::string(both.name) + "-" + path;
+            for (const std::string& step :
+                 {"view=" + std::to_string(both.width) + "," + std::to_string(both.height),
+                  "open=" + address + "#" + both.moment + "&path=" + path, std::string("frames=2"),
+                  "facts=" + name, "shot=" + name})
+                steps.push_back(step);
+        }
+    const Report software = drive(steps);
+    EXPECT_EQ(software.first("chosen.path"), "culled");
+    const std::vector<std::string> told = software.all("console-info");
+    ASSERT_FALSE(told.empty()) << "the page did not say how it draws its sponge";
+    EXPECT_EQ(told.front().rfind("The sponge: only the cubes that can show, ", 0), 0u) << told.front();
+    std::cout << "SwiftShader: " << told.front() << "\n";
+    for (const BothPaths& both : bothPaths) {
+        SCOPED_TRACE(both.name);
+        const std::string name = both.name;
+        EXPECT_EQ(software.first(name + "-culled.path"), "culled");
+        EXPECT_EQ(software.first(name + "-whole.path"), "whole");
+        // every cube of the level, and fewer where they are left out
+        EXPECT_LT(std::stol("0" + software.first(name + "-culled.cubesDrawn")),
+                  std::stol("0" + software.first(name + "-whole.cubesDrawn")));
+        const Image culled = screenshot(name + "-culled", both.width, both.height);
+        EXPECT_TRUE(compositionOf(culled, pictureRegion(both.width, both.height)).spongeFillsItsBox);
+        EXPECT_TRUE(culled.rgb == screenshot(name + "-whole", both.width, both.height).rgb)
+            << "every cube drawn is not the picture of the cubes that can show";
+    }
+
+    engine = chromiumOnAnInfinitelyFastGpu;
+    const Report fast = drive({"open=" + address, "path=whole", "facts=chosen", "measure=1"});
+    EXPECT_NE(fast.first("measure.renderer").find("NOOP"), std::string::npos)
+        << "not Mesa's driver that discards every drawing: " << fast.first("measure.renderer");
+    EXPECT_EQ(fast.first("chosen.path"), "whole");
+    EXPECT_EQ(fast.first("chosen.cubesDrawn"), std::to_string(spongeOfLevel(demoLevel).size()));
+    const std::vector<std::string> fastTold = fast.all("console-info");
+    ASSERT_FALSE(fastTold.empty()) << "the page did not say how it draws its sponge";
+    EXPECT_EQ(fastTold.front().rfind("The sponge: every cube, the cheaper here.", 0), 0u) << fastTold.front();
+    std::cout << "An infinitely fast GPU: " << fastTold.front() << "\n";
+}
+
+// While the page is still trying both drawings, a new size, a lost context
+// given back, and another level in the address: each sends the choice back to
+// its start, and the frame the show holds there, by Space, is the frame of
+// that moment, pixel for pixel, as its link opens it.
+struct TrialChange {
+    const char* name;
+    std::vector<std::string> steps;
+    int width, height; // the window's, once changed
+};
+
+const TrialChange trialChanges[] = {
+    {"resized", {"view=1000,500", "frames=1"}, 1000, 500},
+    {"contextLost", {"lose", "frames=1", "restore", "frames=1"}, 800, 600},
+    {"levelChanged", {"hash=level=2", "frames=1"}, 800, 600},
+};
+
+TEST_F(WebTest, ASizeALostContextOrALevelMidTrialLeaveThePictureRight)
+{
+    std::vector<std::string> steps;
+    for (const TrialChange& change : trialChanges) {
+        const std::string name = change.name;
+        for (const std::string& step : {std::string("view=800,600"), "open=" + address, "facts=" + name + "-before"})
+            steps.push_back(step);
+        steps.insert(steps.end(), change.steps.begin(), change.steps.end());
+        // Space pauses the show, and as the page's first key starts the music, which fades the note
+        for (const std::string& step :
+             {"facts=" + name + "-after", std::string("key=Space"), std::string("frames=2"), std::string("settled"),
+              "shot=" + name + "-held", std::string("key=l"), "clipboard=" + name, "follow=" + name,
+              std::string("frames=2"), "shot=" + name + "-linked"})
+            steps.push_back(step);
+    }
+    const Report report = drive(steps);
+    const std::string lost =
+        "The browser took the picture's WebGL context away; the picture waits for it to come back.";
+    EXPECT_EQ(report.all("console-log"), std::vector<std::string>{lost});
+    for (const TrialChange& change : trialChanges) {
+        SCOPED_TRACE(change.name);
+        const std::string name = change.name;
+        // the change came while the page was trying both drawings, and it tries them again after it
+        EXPECT_EQ(report.first(name + "-before.path").rfind("trying ", 0), 0u) << report.first(name + "-before.path");
+        EXPECT_EQ(report.first(name + "-after.path").rfind("trying ", 0), 0u) << report.first(name + "-after.path");
+        const Image held = screenshot(name + "-held", change.width, change.height);
+        const Image linked = screenshot(name + "-linked", change.width, change.height);
+        const PixelBox box = spongeBoxIn(pictureRegion(change.width, change.height));
+        EXPECT_TRUE(compositionOf(held, pictureRegion(change.width, change.height)).spongeFillsItsBox);
+        // the sponge's box, below the linked page's note line, over its top eighth
+        const int belowTheNote = change.height - change.height / 8 - 30;
+        EXPECT_EQ(differingPixels(held, linked, box, box.y, belowTheNote), 0)
+            << "the frame held mid-trial is not the moment's own";
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -944,7 +1154,8 @@ struct EngineTest : WebSoundTest, ::testing::WithParamInterface<Engine> {
 // - the sponge of the level the address names, asked for as 04: composed from
 //   more cubes than level 3 holds and fewer than its own;
 // - the bar's Pause button holding it, also through a lost context, and Space
-//   playing it on;
+//   playing it on; the screen's wake lock let go while it stands, and taken
+//   again (in WebKit, which gives one only in a gesture, by Space's);
 // - L copying the link to the frame held, which opens on the same turn of the
 //   sponge, also on a context given back; and the bar's Copy link button the
 //   moment of its press while the show plays;
@@ -990,9 +1201,9 @@ TEST_P(EngineTest, AnthemMomentsLevelPauseLinksLostContextsFileNewBuildAndOfflin
         // Space, the show's moment as the Copy link button is pressed. (A
         // click on the picture takes the focus from the button first: Firefox's
         // driver presses keys that a focused button does not act on.)
-        open + "#level=04", "frames=1", "press=#play", "frames=2", "facts=held", "settled", "shot=held",
+        open + "#level=04", "frames=1", "press=#play", "frames=2", "facts=held", "awake=0", "settled", "shot=held",
         "frames=10", "shot=heldStill", "lose", "frames=2", "restore", "frames=2", "shot=heldBack", "key=l",
-        "clipboard=held", "facts=copied", "click", "key=Space", "frames=2", "facts=before", "press=#link",
+        "clipboard=held", "facts=copied", "click", "key=Space", "frames=2", "facts=before", "awake=1", "press=#link",
         "clipboard=playing", "facts=after", "follow=held", "frames=2", "shot=linked", "lose", "frames=2",
         "restore", "frames=2", "shot=linkedBack",
         // opened as a file, at level 3 and drawing: its context lost and given back
@@ -1121,32 +1332,55 @@ INSTANTIATE_TEST_SUITE_P(EachEngine, EngineTest, ::testing::ValuesIn(engines),
 // ---------------------------------------------------------------------------
 // Lighthouse's audits
 
-// Lighthouse, desktop preset, on the page as served, in one run: accessibility,
-// best practices and SEO with nothing left to find, and a failure names the
-// audits that held a score back. Performance is a timing, which a busy
-// machine lowers from run to run: it is printed, with the first paint and the
-// blocking time it comes from, as a figure of the page's cost. On this
-// shared machine the same page read 0.77 to 0.97, and 0.65 to 0.73 in five
-// runs with five times as much work as cores, where the blocking time grew to
-// seconds and nothing shifted. So only below 0.5, where the page would block
-// for seconds and also paint late or shift, does it fail the test.
+// Lighthouse on the page as served, as a desktop and as a phone sees it, one
+// after the other in one browser: accessibility, best practices and SEO with
+// nothing left to find, and a failure names the audits that held a score
+// back. Performance is a timing, which a busy machine lowers from run to
+// run: it is printed, with the first paint and the blocking time it comes
+// from, as a figure of the page's cost, and fails the test only where the
+// page would block for seconds and also paint late or shift.
+struct Audit {
+    const char* form;
+    double leastPerformance;
+};
+
+const Audit audits[] = {
+    // On this shared machine the desktop read 0.77 to 0.97, and 0.65 to 0.73
+    // in five runs with five times as much work as cores, where the blocking
+    // time grew to seconds and nothing shifted.
+    {"desktop", 0.5},
+    // The phone's processor and network are simulated slower: on this machine
+    // with four to six times as much work as cores, its blocking time grew to
+    // seconds and counted for nothing, and with nothing shifting the page
+    // read 0.48 to 0.55. Held three seconds before its first paint, it read
+    // 0.26 (and 0.32 as a desktop).
+    {"phone", 0.35},
+};
+
 TEST_F(WebTest, LighthouseFindsNothingToMendAndNoStall)
 {
-    const Report report = drive({"audit=" + address});
-    std::cout << "Lighthouse took " << report.first("audit-ms") << " ms. The page's performance "
-              << report.first("audit.performance") << ": first contentful paint "
-              << report.first("audit.first-contentful-paint") << " ms, largest "
-              << report.first("audit.largest-contentful-paint") << " ms, total blocking time "
-              << report.first("audit.total-blocking-time") << " ms, layout shift "
-              << report.first("audit.cumulative-layout-shift") << ", speed index "
-              << report.first("audit.speed-index") << " ms\n"
-              << joined(report.all("audit-long-task")) << joined(report.all("audit-warning"));
-    ASSERT_FALSE(report.has("audit-error")) << report.first("audit-error");
-    ASSERT_TRUE(report.has("audit.performance")) << "no scores";
-    const std::string shortOf = joined(report.all("audit-short"));
-    EXPECT_GE(std::stod(report.first("audit.performance")), 0.5) << shortOf;
-    for (const char* category : {"accessibility", "best-practices", "seo"})
-        EXPECT_EQ(report.first(std::string("audit.") + category), "1") << category << "\n" << shortOf;
+    std::vector<std::string> steps;
+    for (const Audit& audit : audits)
+        steps.push_back("audit=" + std::string(audit.form) + "," + address);
+    const Report report = drive(steps);
+    for (const Audit& audit : audits) {
+        SCOPED_TRACE(audit.form);
+        const std::string form = std::string(audit.form) + ".";
+        std::cout << "Lighthouse as a " << audit.form << " took " << report.first(form + "ms")
+                  << " ms. The page's performance " << report.first(form + "performance")
+                  << ": first contentful paint " << report.first(form + "first-contentful-paint") << " ms, largest "
+                  << report.first(form + "largest-contentful-paint") << " ms, total blocking time "
+                  << report.first(form + "total-blocking-time") << " ms, layout shift "
+                  << report.first(form + "cumulative-layout-shift") << ", speed index "
+                  << report.first(form + "speed-index") << " ms\n"
+                  << joined(report.all(form + "long-task")) << joined(report.all(form + "warning"));
+        ASSERT_FALSE(report.has(form + "error")) << report.first(form + "error");
+        ASSERT_TRUE(report.has(form + "performance")) << "no scores";
+        const std::string shortOf = joined(report.all(form + "short"));
+        EXPECT_GE(std::stod(report.first(form + "performance")), audit.leastPerformance) << shortOf;
+        for (const char* category : {"accessibility", "best-practices", "seo"})
+            EXPECT_EQ(report.first(form + category), "1") << category << "\n" << shortOf;
+    }
 }
 
 } // namespace
