@@ -628,7 +628,9 @@ bool heardAfter(const Recording& recording, std::size_t from)
 // match what the desktop plays, and playing on at its own rate. A browser on
 // a busy machine now and then loses or adds a few hundredths of a second of
 // sound, so each half second may sit a tenth of a second from its place, and
-// one of the six may be spoilt by such a gap.
+// two of the six may be spoilt by such a gap: one that falls inside a half
+// second spoils it, and the next half second too while the browser catches
+// up. A wrong start, a wrong rate or another sound moves them all.
 void expectTheAnthemsOpening(const Samples& played)
 {
     const AnthemHeard heard = hearAnthemOpening(played, decodeOgg(ANTHEM_OGG));
@@ -636,7 +638,7 @@ void expectTheAnthemsOpening(const Samples& played)
     int inPlace = 0;
     for (const PlaceHeard& half : heard.stretches)
         inPlace += half.score > 0.9 && std::labs(half.offBy) <= long(frames(0.1));
-    EXPECT_GE(inPlace, 5);
+    EXPECT_GE(inPlace, 4);
     EXPECT_LT(heard.unplayed.score, 0.5);
 }
 
