@@ -39,6 +39,7 @@ constexpr void (*sections[])() = {
     printLevels,
     printInfinitelyFastGpu,
     printPage,
+    printStrips,
 };
 
 } // namespace

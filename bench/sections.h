@@ -40,3 +40,7 @@ void measureWithoutDrawing();
 // The page in Chromium on SwiftShader and on an infinitely fast GPU, each drawing of the sponge and the one
 // it chose, beside the page before it chose and before the culling; and Lighthouse's phone audit.
 void printPage();
+
+// The choice's strips one after another on one thread, as 1 to 16 cores would choose them at once: the
+// processor time of the whole choice and of its longest strip; and the cubes drawn per cube owning a pixel.
+void printStrips();

@@ -247,3 +247,25 @@ ChoiceCounts countsOfTheLastChoice(const Visibility& visibility)
     }
     return counts;
 }
+
+int stripsOf(const Visibility& visibility)
+{
+    return int(visibility.inside->strips.size());
+}
+
+void startChoiceInTurn(Visibility& visibility, const View& view, const PixelBox& spongeBox)
+{
+    startChoosing(visibility, view, spongeBox);
+}
+
+void chooseStripInTurn(Visibility& visibility, const CubeList& cubes, const View& view, int strip)
+{
+    ChoiceInside& inside = *visibility.inside;
+    chooseUpTo(inside.strips[std::size_t(strip)], inside.blocks, cubes, view, cubes.size());
+}
+
+void gatherStripsInTurn(Visibility& visibility)
+{
+    for (Strip& strip : visibility.inside->strips)
+        gatherShown(visibility, strip);
+}
