@@ -127,7 +127,11 @@ Visibility::~Visibility() = default;
 
 int choiceStripsFor(unsigned cores)
 {
-    return int(std::clamp(cores, 1u, 2u));
+    // Up to 8: the benchmark's section 10 finds the longest of 8 strips a
+    // quarter of one strip's choice at levels 3 and 4, for a fifth to a half
+    // more processor time on all cores; 16 take a sixth of it, for a half to
+    // all of it again. No answer, 0, is one core.
+    return int(std::clamp(cores, 1u, 8u));
 }
 
 Visibility makeVisibility(const CubeList& cubes, int depthBits, int subpixelBits, int strips)

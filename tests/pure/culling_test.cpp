@@ -529,6 +529,18 @@ TEST(Choice, TheThreadsChooseEachStripAsOneThreadWould)
     }
 }
 
+// A strip a core, the first on the calling thread, up to the eight past
+// which more stop paying; a machine that cannot tell its cores has one.
+TEST(Choice, AStripACoreUpToEight)
+{
+    const struct {
+        unsigned cores;
+        int strips;
+    } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {8, 8}, {9, 8}, {64, 8}};
+    for (const auto& c : cases)
+        EXPECT_EQ(choiceStripsFor(c.cores), c.strips) << c.cores << " cores";
+}
+
 // Calling the threads out of turn ends the program, saying why, rather than
 // racing with them.
 TEST(ChoiceThreadsDeathTest, ABreachOfTheirContractEndsTheProgram)
