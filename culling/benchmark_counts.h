@@ -1,4 +1,4 @@
-// A seam for the benchmark alone: what the last choice looked at, and the choice made a strip at a time, to tell where its time goes.
+// A seam for the benchmark alone: what the last choice looked at, and its strips chosen one at a time.
 #pragma once
 
 #include "culling/culling.h"
