@@ -39,6 +39,8 @@ constexpr void (*sections[])() = {
     printLevels,
     printInfinitelyFastGpu,
     printPage,
+    printStrips,
+    printGlThread,
 };
 
 } // namespace
@@ -46,9 +48,9 @@ constexpr void (*sections[])() = {
 // With no arguments every section runs; otherwise only the numbered ones, as in `lattice_bench 1 5`.
 int main(int argc, char** argv)
 {
-    // section 8's child, started with Mesa told to discard all drawing
-    if (argc == 2 && std::string(argv[1]) == "--without-drawing") {
-        measureWithoutDrawing();
+    // the child of sections 8 and 11, started with Mesa's settings in its environment
+    if (argc == 4 && std::string(argv[1]) == "--frames-of-levels") {
+        measureFramesOfLevels(std::atoi(argv[2]), std::atoi(argv[3]));
         return 0;
     }
     constexpr int count = int(std::size(sections));

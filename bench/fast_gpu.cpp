@@ -18,9 +18,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -104,14 +106,18 @@ void printLevel(int level)
 
 // The live demo on a virtual screen, its drawing discarded: the share of a
 // core it keeps busy, all its threads together, over eight seconds after its
-// first two.
+// first two; with more settings of the environment where given.
 constexpr int liveRuns = 2;
 constexpr double liveSeconds = 8.0;
 
-double liveShareOfACore(int level, const VirtualScreen& screen, const std::string& folder)
+using Settings = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+double liveShareOfACore(int level, const VirtualScreen& screen, const std::string& folder, const Settings& more)
 {
+    Settings settings = {{"GALLIUM_NOOP", "1"}};
+    settings.insert(settings.end(), more.begin(), more.end());
     DemoLaunch launch{DEMO_BINARY, folder, screen.display, writeSilentAudioConfig(folder), {}, {},
-                      {"--desktop", "--mute", "--level", std::to_string(level)}, {{"GALLIUM_NOOP", "1"}}};
+                      {"--desktop", "--mute", "--level", std::to_string(level)}, settings};
     const pid_t demo = startDemo(launch);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const double startWall = steadySeconds(), startProcessor = processorSeconds(demo);
@@ -121,18 +127,22 @@ double liveShareOfACore(int level, const VirtualScreen& screen, const std::strin
     return share;
 }
 
-void printLiveShares()
+// Each level's share in each of `ways`, the ways taking turns run by run.
+void printLiveShares(const std::vector<std::pair<std::string, Settings>>& ways)
 {
     const std::string folder = makeScratchFolder();
     VirtualScreen screen;
     try {
         screen = startVirtualScreen(designWidth, designHeight);
         for (int level : {demoLevel, highestLevel}) {
-            std::vector<double> shares;
+            std::vector<std::vector<double>> shares(ways.size());
             for (int run = 0; run < liveRuns; ++run)
-                shares.push_back(liveShareOfACore(level, screen, folder));
-            printRow(("the live demo at level " + std::to_string(level) + ", share of a core").c_str(),
-                     spreadOf(shares), 3);
+                for (std::size_t way = 0; way < ways.size(); ++way)
+                    shares[way].push_back(liveShareOfACore(level, screen, folder, ways[way].second));
+            for (std::size_t way = 0; way < ways.size(); ++way)
+                printRow(("the live demo at level " + std::to_string(level) + ways[way].first + ", share of a core")
+                             .c_str(),
+                         spreadOf(shares[way]), 3);
         }
     } catch (const std::runtime_error& error) {
         std::printf("  the live demo not measured: %s\n", error.what());
@@ -141,11 +151,38 @@ void printLiveShares()
     removeFolder(folder);
 }
 
+// The bench again, as a child that measures the frames of levels `first` to
+// `last` with `more` added to its environment: Mesa reads its settings when
+// it opens its driver, which the bench has done already.
+void measureInChild(int first, int last, const std::vector<std::string>& more)
+{
+    char self[] = "/proc/self/exe", child[] = "--frames-of-levels";
+    std::string firstText = std::to_string(first), lastText = std::to_string(last);
+    char* arguments[] = {self, child, firstText.data(), lastText.data(), nullptr};
+    // first, so that they win over the bench's own: a name's first setting counts
+    std::vector<std::string> settings = more;
+    for (char** variable = environ; *variable; ++variable)
+        settings.emplace_back(*variable);
+    std::vector<char*> environment;
+    for (std::string& setting : settings)
+        environment.push_back(setting.data());
+    environment.push_back(nullptr);
+    std::fflush(stdout); // before the child writes to the same place
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, nullptr, nullptr, arguments, environment.data()) != 0) {
+        std::printf("  could not start the bench again\n");
+        return;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::fflush(stdout);
+}
+
 } // namespace
 
-void measureWithoutDrawing()
+void measureFramesOfLevels(int first, int last)
 {
-    for (int level = lowestLevel; level <= highestLevel; ++level)
+    for (int level = first; level <= last; ++level)
         printLevel(level);
 }
 
@@ -156,30 +193,31 @@ void printInfinitelyFastGpu()
                 "   800 x 600, each level culled and as the single list; glFinish ends every timed frame; the\n"
                 "   processor's time counts every thread of the process; n: frames\n",
                 frames);
-    std::fflush(stdout);
-    // Mesa reads the variable when it opens its driver, which the bench has done already
-    char self[] = "/proc/self/exe", child[] = "--without-drawing";
-    char* arguments[] = {self, child, nullptr};
-    std::vector<std::string> settings;
-    for (char** variable = environ; *variable; ++variable)
-        settings.emplace_back(*variable);
-    settings.emplace_back("GALLIUM_NOOP=1");
-    std::vector<char*> environment;
-    for (std::string& setting : settings)
-        environment.push_back(setting.data());
-    environment.push_back(nullptr);
     printColumns();
-    std::fflush(stdout); // before the child writes to the same place
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self, nullptr, nullptr, arguments, environment.data()) != 0) {
-        std::printf("  could not start the bench again without drawing\n");
-        return;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::fflush(stdout);
+    measureInChild(lowestLevel, highestLevel, {"GALLIUM_NOOP=1"});
     std::printf("   The live demo with --desktop on an 800 x 600 virtual screen, its drawing discarded likewise;\n"
                 "   n: runs of %.0f s\n",
                 liveSeconds);
-    printLiveShares();
+    printLiveShares({{"", {}}});
+}
+
+void printGlThread()
+{
+    std::printf("\n11. Mesa's GL thread (mesa_glthread), which takes the GL's calls off the drawing thread: levels 3 and\n"
+                "   4 as in section 8, with it off and on, each in a child of the bench; first with all drawing\n"
+                "   discarded (GALLIUM_NOOP=1), then drawn by llvmpipe; n: frames\n");
+    printColumns();
+    const struct {
+        const char* label;
+        const char* setting;
+    } drawings[] = {{"drawing discarded", "GALLIUM_NOOP=1"}, {"drawn by llvmpipe", "GALLIUM_NOOP=0"}};
+    for (const auto& drawing : drawings)
+        for (const char* glThread : {"mesa_glthread=false", "mesa_glthread=true"}) {
+            std::printf("  %s, %s:\n", drawing.label, glThread);
+            measureInChild(demoLevel, highestLevel, {drawing.setting, glThread});
+        }
+    std::printf("   The live demo as in section 8, its drawing discarded, the GL thread off and on in turn;\n"
+                "   n: runs of %.0f s\n",
+                liveSeconds);
+    printLiveShares({{", GL thread off", {{"mesa_glthread", "false"}}}, {", GL thread on", {{"mesa_glthread", "true"}}}});
 }

@@ -34,9 +34,16 @@ void printLevels();
 // frame, as on an infinitely fast GPU.
 void printInfinitelyFastGpu();
 
-// The child's own measure, under GALLIUM_NOOP.
-void measureWithoutDrawing();
+// The child's own measure of sections 8 and 11: the frames of levels `first` to `last`, culled and as the single list.
+void measureFramesOfLevels(int first, int last);
 
 // The page in Chromium on SwiftShader and on an infinitely fast GPU, each drawing of the sponge and the one
 // it chose, beside the page before it chose and before the culling; and Lighthouse's phone audit.
 void printPage();
+
+// The choice's strips one after another on one thread, as 1 to 16 cores would choose them at once: the
+// processor time of the whole choice and of its longest strip; and the cubes drawn per cube owning a pixel.
+void printStrips();
+
+// Mesa's GL thread off and on: levels 3 and 4 with the drawing discarded and on llvmpipe, and the live demo.
+void printGlThread();

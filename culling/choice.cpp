@@ -127,7 +127,11 @@ Visibility::~Visibility() = default;
 
 int choiceStripsFor(unsigned cores)
 {
-    return int(std::clamp(cores, 1u, 2u));
+    // Up to 8: the benchmark's section 10 finds the longest of 8 strips a
+    // quarter of one strip's choice at levels 3 and 4, for a fifth to a half
+    // more processor time on all cores; 16 take a sixth of it, for a half to
+    // all of it again. No answer, 0, is one core.
+    return int(std::clamp(cores, 1u, 8u));
 }
 
 Visibility makeVisibility(const CubeList& cubes, int depthBits, int subpixelBits, int strips)
@@ -246,4 +250,26 @@ ChoiceCounts countsOfTheLastChoice(const Visibility& visibility)
         counts.occluders += strip.occluders;
     }
     return counts;
+}
+
+int stripsOf(const Visibility& visibility)
+{
+    return int(visibility.inside->strips.size());
+}
+
+void startChoiceInTurn(Visibility& visibility, const View& view, const PixelBox& spongeBox)
+{
+    startChoosing(visibility, view, spongeBox);
+}
+
+void chooseStripInTurn(Visibility& visibility, const CubeList& cubes, const View& view, int strip)
+{
+    ChoiceInside& inside = *visibility.inside;
+    chooseUpTo(inside.strips[std::size_t(strip)], inside.blocks, cubes, view, cubes.size());
+}
+
+void gatherStripsInTurn(Visibility& visibility)
+{
+    for (Strip& strip : visibility.inside->strips)
+        gatherShown(visibility, strip);
 }

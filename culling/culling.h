@@ -127,9 +127,10 @@ View viewOf(const Matrix& projection, const Matrix& modelview, const PixelBox& v
 // camera, into the picture, by a GL with that grid.
 View spongeViewOf(const SceneFrame& frame, int subpixelBits);
 
-// How many strips the choice is made in on a machine of `cores` cores: one a
-// core, each but the first on a thread of its own, up to two, the most
-// measured so far.
+// How many strips the choice is made in on a machine of `cores` cores, as
+// std::thread::hardware_concurrency counts them (0 where it cannot tell):
+// one a core, each but the first on a thread of its own, up to eight, past
+// which a strip costs the cores more than it saves the frame.
 int choiceStripsFor(unsigned cores);
 
 // The choice for one sponge, and what it keeps from frame to frame, so that a

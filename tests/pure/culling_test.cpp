@@ -1,6 +1,7 @@
 // Which cubes can show, as arithmetic without a GL: when the culling holds, blocks, where a box's
 // fragments can land and how near, where a core surely lies and how far, the depth bound's cells,
 // the choice itself, and its threads.
+#include "culling/benchmark_counts.h"
 #include "culling/choice.h"
 
 #include <gtest/gtest.h>
@@ -503,29 +504,41 @@ TEST(Choice, ABoxOfNoPixelsOrFewChoosesWithinIt)
         }
 }
 
-// The threads choose each strip as one thread choosing the strips in turn
-// would: the same cubes, however many strips there are.
+// The threads choose each strip as one thread choosing the strips in turn, in
+// any order, would, as the benchmark does to time them apart: the same cubes,
+// however many strips there are.
 TEST(Choice, TheThreadsChooseEachStripAsOneThreadWould)
 {
     const CubeList cubes = spongeOfLevel(demoLevel);
     const SceneFrame frame = composeFrame({10.0f, 20.0f, 30.0f}, makeScroller(""), 800, 600);
     const View view = spongeViewOf(frame, 8);
-    for (int strips : {2, 3, 4}) {
+    for (int strips : {2, 3, 4, 8}) {
         Visibility threaded = makeVisibility(cubes, 24, 8, strips);
         chooseShownCubes(threaded, cubes, view, frame.spongeBox);
 
         Visibility inTurn = makeVisibility(cubes, 24, 8, strips);
-        startChoosing(inTurn, view, frame.spongeBox);
-        for (Strip& strip : inTurn.inside->strips) {
-            chooseUpTo(strip, inTurn.inside->blocks, cubes, view, cubes.size());
-            gatherShown(inTurn, strip);
-        }
+        startChoiceInTurn(inTurn, view, frame.spongeBox);
+        for (int strip = stripsOf(inTurn) - 1; strip >= 0; --strip)
+            chooseStripInTurn(inTurn, cubes, view, strip);
+        gatherStripsInTurn(inTurn);
         std::vector<std::uint32_t> a = threaded.shown, b = inTurn.shown;
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());
         EXPECT_EQ(a, b) << strips << " strips";
         EXPECT_GT(a.size(), 100u) << strips << " strips: the view shows a good part of the sponge";
     }
+}
+
+// A strip a core, the first on the calling thread, up to the eight past
+// which more stop paying; a machine that cannot tell its cores has one.
+TEST(Choice, AStripACoreUpToEight)
+{
+    const struct {
+        unsigned cores;
+        int strips;
+    } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {8, 8}, {9, 8}, {64, 8}};
+    for (const auto& c : cases)
+        EXPECT_EQ(choiceStripsFor(c.cores), c.strips) << c.cores << " cores";
 }
 
 // Calling the threads out of turn ends the program, saying why, rather than

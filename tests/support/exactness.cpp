@@ -1,7 +1,7 @@
 // Both drawings of the sponge, compared byte for byte, and the cubes that own a pixel.
 #include "tests/support/exactness.h"
 
-#include "tests/support/front_most.h"
+#include "offscreen/front_most.h"
 #include "offscreen/offscreen_demo.h"
 
 #include <cmath>

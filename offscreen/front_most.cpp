@@ -1,5 +1,5 @@
 // The cubes that own a pixel, read off a frame drawn in their numbers.
-#include "tests/support/front_most.h"
+#include "offscreen/front_most.h"
 
 #include "fixed_function/sponge_list.h"
 #include "offscreen/offscreen_context.h"
