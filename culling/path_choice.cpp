@@ -27,11 +27,10 @@ constexpr double holdingSlack = 1.1;
 // The sample slows the culled frames where they come a quarter slower with
 // it: more than a busy machine's frames wander by, and every cube, eight times
 // the sample or more, would then take three times the culled frame's interval.
-// But only where the culled frames leave the page's thread idle for most of
-// their interval: where the processor sets their pace, a frame slower with
-// the sample says nothing of the drawing.
+// But only where the culled frames leave the processor measured idle for
+// much of their interval (PathChoice::drawingBoundShare): where the processor
+// sets their pace, a frame slower with the sample says nothing of the drawing.
 constexpr double slowedBySample = 1.25;
-constexpr double processorBound = 0.5;
 
 // A stage ends early where the other kind's two runs of a round take, on
 // average, so many times the culled frames' interval: such a path cannot
@@ -107,11 +106,11 @@ bool hopeless(const PathTrial& trial, int frames, double ratio, const PathTrial&
     return meanOf(trial.intervalMs, trial.count - frames, trial.count) > ratio * costOf(culled).intervalMs;
 }
 
-// The culled frames wait on the drawing, not on the page's thread.
-bool drawingBound(const PathTrial& culled)
+// The culled frames wait on the drawing, not on the processor measured.
+bool drawingBound(const PathChoice& choice)
 {
-    const PathCost cost = costOf(culled);
-    return cost.processorMs < processorBound * cost.intervalMs;
+    const PathCost cost = costOf(choice.culled);
+    return cost.processorMs < choice.drawingBoundShare * cost.intervalMs;
 }
 
 void choose(PathChoice& choice, DrawingPath path)
@@ -137,7 +136,7 @@ PathTrial& othersTrial(PathChoice& choice)
 bool hopelessRuns(PathChoice& choice)
 {
     if (choice.stage == TrialStage::sampled)
-        return drawingBound(choice.culled) && hopeless(choice.sampled, hopelessFrames, hopelessSample, choice.culled);
+        return drawingBound(choice) && hopeless(choice.sampled, hopelessFrames, hopelessSample, choice.culled);
     return hopeless(choice.whole, hopelessFrames, hopelessWhole, choice.culled);
 }
 
@@ -149,7 +148,7 @@ void endStage(PathChoice& choice)
         return;
     }
     // the sample slowed the culled frames: every cube would come at a fraction of their pace
-    if (drawingBound(choice.culled) &&
+    if (drawingBound(choice) &&
         costOf(choice.sampled).intervalMs > slowedBySample * costOf(choice.culled).intervalMs) {
         choose(choice, DrawingPath::culled);
         return;
@@ -220,8 +219,11 @@ PathChoice fixedPathChoice(DrawingPath path)
 
 void chooseAgain(PathChoice& choice)
 {
-    if (choice.state != ChoiceState::fixed)
-        choice = triedPathChoice();
+    if (choice.state == ChoiceState::fixed)
+        return;
+    const double share = choice.drawingBoundShare;
+    choice = triedPathChoice();
+    choice.drawingBoundShare = share;
 }
 
 void noteFrame(PathChoice& choice, const FrameCost& cost)

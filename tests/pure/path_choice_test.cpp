@@ -199,6 +199,47 @@ TEST(PathTrialTest, TriesTheCulledWithAndWithoutASampleThenTheWholeAShortWhileAn
     }
 }
 
+// The desktop's frames: the processor is its drawing thread's and the choice's
+// threads', a software GL rasterising beside them; a frame that no display
+// paces is spaced to 60 a second by the frame limiter, or comes at once where
+// the limiter takes the X server's round trip for a display. Figures as the
+// demo measured them on llvmpipe and under GALLIUM_NOOP, in milliseconds.
+TEST(PathTrialTest, TheDesktopKeepsTheCheaperOfItsSingleListAndItsCulledFrames)
+{
+    struct Case {
+        const char* name;
+        Machine machine;
+        DrawingPath chosen;
+        bool listMade; // every cube was drawn: the host made the single list for it
+    };
+    const Case cases[] = {
+        // no GPU's cost: the single list replays cheaper than choosing at the small levels
+        {"no drawing's cost, level 1, spaced to 60 a second", {{0.8, sixtyHz}, {0.8, sixtyHz}, {0.3, sixtyHz}},
+         DrawingPath::whole, true},
+        {"no drawing's cost, level 2, spaced to 60 a second", {{2.0, sixtyHz}, {2.1, sixtyHz}, {1.0, sixtyHz}},
+         DrawingPath::whole, true},
+        {"no drawing's cost, level 3, free-running", {{6.0, 9.4}, {7.0, 10.8}, {9.6, 15.8}}, DrawingPath::culled,
+         true},
+        {"no drawing's cost, level 4", {{36.6, 60.0}, {44.0, 75.0}, {209.0, 450.0}}, DrawingPath::culled, true},
+        // llvmpipe: the sample's rasterising slows the culled frames, so the list is never made
+        {"llvmpipe, level 3", {{10.7, 31.6}, {12.0, 50.8}, {2.0, 180.0}}, DrawingPath::culled, false},
+        {"llvmpipe, level 4: the drawing thread busy for half of each frame",
+         {{73.0, 149.0}, {90.0, 278.0}, {10.0, 1100.0}}, DrawingPath::culled, false},
+        {"llvmpipe, level 1", {{1.1, sixtyHz}, {1.1, sixtyHz}, {0.6, sixtyHz}}, DrawingPath::whole, true},
+        // a GPU that keeps the list: choosing 160,000 cubes takes longer than the display's frame
+        {"a GPU at level 4", {{38.0, 40.0}, {48.0, 50.0}, {0.3, sixtyHz}}, DrawingPath::whole, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathChoice desktop = triedPathChoice();
+        desktop.drawingBoundShare = 0.75;
+        const TrialRun run = runTrial(c.machine, desktop);
+        ASSERT_EQ(run.choice.state, ChoiceState::chosen);
+        EXPECT_EQ(run.choice.drawing, c.chosen);
+        EXPECT_EQ(framesOf(run, Kind::whole) > 0, c.listMade);
+    }
+}
+
 // After the first culled frames, in each stage the culled frames take turns with
 // the other kind, three at a time, culled, other, other, culled: a machine
 // warming up weighs on both alike.
@@ -266,7 +307,9 @@ TEST(PathTrialTest, AChangeTriesBothAgainAndAFixedPathStays)
     EXPECT_FALSE(drawsSample(run.choice));
 
     // a new size, say, on a machine where the other path is now the cheaper
+    run.choice.drawingBoundShare = 0.75;
     chooseAgain(run.choice);
+    EXPECT_EQ(run.choice.drawingBoundShare, 0.75) << "the host measures as before";
     EXPECT_EQ(run.choice.state, ChoiceState::trying);
     EXPECT_EQ(run.choice.drawing, DrawingPath::culled);
     EXPECT_EQ(run.choice.whole.count, 0);
