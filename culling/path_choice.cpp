@@ -98,12 +98,25 @@ double usualIntervalOf(const PathTrial& trial)
     return meanOf(intervals, 0, kept);
 }
 
-// The trial's last `frames` frames took `ratio` times the culled frames' interval or longer, on average.
-bool hopeless(const PathTrial& trial, int frames, double ratio, const PathTrial& culled)
+// Frames of `intervalMs` are slower than the culled frames by `ratio` and by more than the jitter.
+bool slower(double intervalMs, double ratio, const PathChoice& choice)
 {
-    if (trial.count < frames || culled.count == 0)
+    const double culledMs = costOf(choice.culled).intervalMs;
+    return intervalMs > std::max(ratio * culledMs, culledMs + choice.jitterMs);
+}
+
+// The trial's last `frames` frames took `ratio` times the culled frames'
+// interval or longer, on average, the longest of them left out: one frame
+// held up by other work ends no stage.
+bool hopeless(const PathTrial& trial, int frames, double ratio, const PathChoice& choice)
+{
+    if (trial.count < frames || choice.culled.count == 0)
         return false;
-    return meanOf(trial.intervalMs, trial.count - frames, trial.count) > ratio * costOf(culled).intervalMs;
+    const int first = trial.count - frames;
+    const auto begin = trial.intervalMs.begin() + first, end = trial.intervalMs.begin() + trial.count;
+    const double longest = *std::max_element(begin, end);
+    const double meanButLongest = (meanOf(trial.intervalMs, first, trial.count) * frames - longest) / (frames - 1);
+    return slower(meanButLongest, ratio, choice);
 }
 
 // The culled frames wait on the drawing, not on the processor measured.
@@ -136,8 +149,8 @@ PathTrial& othersTrial(PathChoice& choice)
 bool hopelessRuns(PathChoice& choice)
 {
     if (choice.stage == TrialStage::sampled)
-        return drawingBound(choice) && hopeless(choice.sampled, hopelessFrames, hopelessSample, choice.culled);
-    return hopeless(choice.whole, hopelessFrames, hopelessWhole, choice.culled);
+        return drawingBound(choice) && hopeless(choice.sampled, hopelessFrames, hopelessSample, choice);
+    return hopeless(choice.whole, hopelessFrames, hopelessWhole, choice);
 }
 
 // A round ended with enough of both kinds: the sample's verdict, or the rule's.
@@ -148,8 +161,7 @@ void endStage(PathChoice& choice)
         return;
     }
     // the sample slowed the culled frames: every cube would come at a fraction of their pace
-    if (drawingBound(choice) &&
-        costOf(choice.sampled).intervalMs > slowedBySample * costOf(choice.culled).intervalMs) {
+    if (drawingBound(choice) && slower(costOf(choice.sampled).intervalMs, slowedBySample, choice)) {
         choose(choice, DrawingPath::culled);
         return;
     }
@@ -221,9 +233,10 @@ void chooseAgain(PathChoice& choice)
 {
     if (choice.state == ChoiceState::fixed)
         return;
-    const double share = choice.drawingBoundShare;
+    const double share = choice.drawingBoundShare, jitterMs = choice.jitterMs;
     choice = triedPathChoice();
     choice.drawingBoundShare = share;
+    choice.jitterMs = jitterMs;
 }
 
 void noteFrame(PathChoice& choice, const FrameCost& cost)

@@ -104,6 +104,11 @@ struct PathChoice {
     // page's thread does the page's other work too; the desktop's figure is
     // its drawing and choosing alone, beside the GL's own threads.
     double drawingBoundShare = 0.5;
+    // Frames slower than the culled ones by no more than this are not slow
+    // enough to end a stage early, nor to rule every cube out by the sample:
+    // a browser's frame clock paces the page's frames, but the desktop's,
+    // where no display paces them, jitter by milliseconds.
+    double jitterMs = 0.0;
     int stageFrames = 0;              // drawn in this stage
     PathTrial culled, sampled, whole; // the frames of each kind; the culled, of this stage
 };
