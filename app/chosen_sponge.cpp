@@ -56,17 +56,16 @@ void tellChoice(ChosenSponge& sponge)
     char line[400];
     if (whole.frames == 0)
         std::snprintf(line, sizeof line,
-                      "the cubes that can show, %.1f frames a second on %.2f ms of processor a frame; a sample of "
-                      "the other cubes drawn over them slowed them to %.1f, so the single list was not made",
-                      1000.0 / culled.intervalMs, culled.processorMs, 1000.0 / sampled.intervalMs);
+                      "the cubes that can show, a frame in %.2f ms on %.2f ms of processor; a sample of the other "
+                      "cubes drawn over them took it to %.2f ms, so the single list was not made",
+                      culled.intervalMs, culled.processorMs, sampled.intervalMs);
     else
         std::snprintf(line, sizeof line,
-                      "%s, the cheaper here. The cubes that can show: %.1f frames a second on %.2f ms of "
-                      "processor a frame (%.1f with a sample of the other cubes over them); the single list: "
-                      "%.1f on %.2f ms",
+                      "%s, the cheaper here. The cubes that can show: a frame in %.2f ms on %.2f ms of processor "
+                      "(%.2f ms with a sample of the other cubes over them); the single list: %.2f ms on %.2f ms",
                       choice.drawing == DrawingPath::whole ? "the single list" : "the cubes that can show",
-                      1000.0 / culled.intervalMs, culled.processorMs, 1000.0 / sampled.intervalMs,
-                      1000.0 / whole.intervalMs, whole.processorMs);
+                      culled.intervalMs, culled.processorMs, sampled.intervalMs, whole.intervalMs,
+                      whole.processorMs);
     tell(line);
 }
 
@@ -95,6 +94,12 @@ void startChosenSponge(ChosenSponge& sponge, const CubeList& cubes, bool singleL
     // the frame limiter reads it too. Level 4's culled frames on llvmpipe keep
     // it busy for half of theirs, and a sample slows them to half their pace.
     sponge.choice.drawingBoundShare = 0.75;
+    // Frames that no display paces wait on the X server and on a busy
+    // machine's other work by milliseconds, several frames in a row. A way
+    // slower by less than a display's frame at 60 Hz costs the show nothing
+    // it could show, so only a slowing beyond that rules it out early; the
+    // rule itself still weighs both ways' frames.
+    sponge.choice.jitterMs = 1000.0 / 60.0;
 }
 
 SpongeDrawing& startSpongeFrame(ChosenSponge& sponge, double start, int width, int height)
@@ -105,7 +110,7 @@ SpongeDrawing& startSpongeFrame(ChosenSponge& sponge, double start, int width, i
         sponge.measuredHeight = height;
     }
     if (sponge.lastFrame) {
-        sponge.lastFrame->intervalMs = (start - sponge.lastFrameStart) * 1000.0;
+        sponge.lastFrame->intervalMs = (start - sponge.lastFrameStart - sponge.ownWait) * 1000.0;
         if (sponge.choice.drawing == DrawingPath::culled)
             sponge.culledIntervalMs = sponge.lastFrame->intervalMs;
         noteFrame(sponge.choice, *sponge.lastFrame);
@@ -133,11 +138,12 @@ SpongeDrawing& startSpongeFrame(ChosenSponge& sponge, double start, int width, i
     return choice.drawing == DrawingPath::whole ? sponge.list.whole : sponge.culled;
 }
 
-void endSpongeFrame(ChosenSponge& sponge)
+void endSpongeFrame(ChosenSponge& sponge, double ownWait)
 {
     if (sponge.choice.state == ChoiceState::fixed || !sponge.measuring)
         return;
     sponge.lastFrame = FrameCost{(frameProcessorSeconds(sponge) - sponge.threadsAtStart) * 1000.0, 0.0};
+    sponge.ownWait = ownWait;
 }
 
 void skipSpongeFrame(ChosenSponge& sponge)

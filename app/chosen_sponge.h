@@ -8,7 +8,12 @@
 
 #include <optional>
 
-// The sponge, the choice of its drawing and the frame being measured.
+// The sponge, the choice of its drawing and the frame being measured. A
+// frame is weighed by the processor that its drawing thread and the choice's
+// threads spent on it, and by its interval to the next less the wait the
+// frame limiter added of its own accord: where a display paces the frames,
+// its pace; where none does, the frame's own time, a software GL's
+// rasterising in it, whichever way the limiter reads the display meanwhile.
 struct ChosenSponge {
     const CubeList* cubes = nullptr;
     SpongeDrawing culled;   // the cubes that can show, where the GL meets what the culling assumes
@@ -23,6 +28,7 @@ struct ChosenSponge {
     // show stood, changed size or made a part of the list since.
     std::optional<FrameCost> lastFrame;
     double lastFrameStart = 0.0;
+    double ownWait = 0.0;        // the frame limiter's, after it
     double threadsAtStart = 0.0; // the drawing thread's and the choice's threads' processor
     bool measuring = false;      // the frame started last is one the trial can weigh
     double culledIntervalMs = 0.0; // of the last culled frame measured
@@ -41,8 +47,10 @@ void startChosenSponge(ChosenSponge& sponge, const CubeList& cubes, bool singleL
 // waits for the list, this frame makes a part of it and is not measured.
 SpongeDrawing& startSpongeFrame(ChosenSponge& sponge, double start, int width, int height);
 
-// The frame started last is drawn and presented: the processor it took.
-void endSpongeFrame(ChosenSponge& sponge);
+// The frame started last is drawn and presented, and the loop waits
+// `ownWait` seconds of its own accord before the next: the processor it
+// took, and the wait, which is no part of its interval.
+void endSpongeFrame(ChosenSponge& sponge, double ownWait);
 
 // No frame of the running show follows the last one drawn: the show stood,
 // or no one could see it.

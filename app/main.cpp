@@ -192,15 +192,16 @@ int runDemo(const DemoOptions& options)
             frame.readout = placeReadout(host.rate, cubesShown(sponge));
         drawFrame(startSpongeFrame(sponge, frameStart, int(host.width), int(host.height)), frame);
         window->display();
-        endSpongeFrame(sponge);
-        // a still frame of a paused show is no frame of the running show
-        if (isPaused(show.clock))
-            skipSpongeFrame(sponge);
         host.lastDrawn = frameStart;
         host.drawAgain = false;
         countFrame(host.rate, readClock());
         // where vertical sync holds nothing back, the loop waits of its own accord
-        sleepFor(pauseAfterFrame(host.limit, readClock() - frameStart, processorSeconds() - processorAtStart));
+        const double pause = pauseAfterFrame(host.limit, readClock() - frameStart, processorSeconds() - processorAtStart);
+        endSpongeFrame(sponge, pause);
+        // a still frame of a paused show is no frame of the running show
+        if (isPaused(show.clock))
+            skipSpongeFrame(sponge);
+        sleepFor(pause);
     }
 
     // Shutdown runs in reverse order of creation as the scope ends: the show,
