@@ -182,4 +182,5 @@ void printInfinitelyFastGpu()
                 "   n: runs of %.0f s\n",
                 liveSeconds);
     printLiveShares();
+    printDemoChoices(true);
 }
