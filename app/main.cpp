@@ -1,4 +1,5 @@
 // Lattice_Spin: start-up, the frame loop and shutdown.
+#include "app/chosen_sponge.h"
 #include "app/frame_limit.h"
 #include "app/options.h"
 #include "app/platform.h"
@@ -67,13 +68,15 @@ void takeWindowSize(Host& host, const sf::Window& window)
 
 // The window anew on the other stage: fullscreen of the chosen kind, or a
 // window. The display lists live on in the new context; the state does not.
-void switchStage(sf::Window& window, Host& host, const DemoOptions& options)
+void switchStage(sf::Window& window, Host& host, const DemoOptions& options, ChosenSponge& sponge)
 {
     host.stage = host.stage == Stage::window ? options.fullscreenKind : Stage::window;
     reopenWindow(window, host.stage, options);
     setupRenderState();
     watchOwnWindow(host.watch, nativeHandleOf(window));
     takeWindowSize(host, window);
+    // a new context may draw either way at another cost
+    chooseSpongeAgain(sponge);
 }
 
 // The picture, the message and the music stop together, and go on together
@@ -90,7 +93,7 @@ void togglePauseOf(Show& show, std::optional<sf::Music>& music, double now)
 // resize changes the size the picture is fitted to; the window hidden or shown
 // is noted. Every pending event is handled, also after a close. A stop signal
 // counts as a close request.
-void handleEvents(sf::Window& window, Host& host, const DemoOptions& options, Show& show,
+void handleEvents(sf::Window& window, Host& host, const DemoOptions& options, Show& show, ChosenSponge& sponge,
                   std::optional<sf::Music>& music, double now)
 {
     if (stopSignalled())
@@ -101,7 +104,7 @@ void handleEvents(sf::Window& window, Host& host, const DemoOptions& options, Sh
         if (reaction == Reaction::end)
             window.close();
         if (reaction == Reaction::switchStage && window.isOpen())
-            switchStage(window, host, options);
+            switchStage(window, host, options, sponge);
         if (reaction == Reaction::togglePause)
             togglePauseOf(show, music, now);
         if (event->kind == WindowEvent::resized) {
@@ -160,17 +163,18 @@ int runDemo(const DemoOptions& options)
     if (options.sound)
         startSoundtrack(music);
 
-    // the sponge of the level asked for, made ready to draw once, and the
-    // show: the message at the start of its first pass, at stepsPerSecond
+    // the sponge of the level asked for, made ready to draw once, both ways
+    // tried in the first frames unless one is asked for; and the show: the
+    // message at the start of its first pass, at stepsPerSecond
     const CubeList cubes = spongeOfLevel(options.level);
-    SpongeDrawing sponge =
-        makeSpongeDrawing(cubes, options.singleList ? SpongePath::singleList : cheaperPathFor(cubes.size()));
+    ChosenSponge sponge;
+    startChosenSponge(sponge, cubes, options.singleList, options.showFrameRate);
     Show show;
 
     // the window may have opened at the screen's own size rather than the design size
     takeWindowSize(host, *window);
     while (window->isOpen()) {
-        handleEvents(*window, host, options, show, music, readClock());
+        handleEvents(*window, host, options, show, sponge, music, readClock());
         // a closed window has no context left to draw into; the loop ends at its next test
         if (!window->isOpen())
             continue;
@@ -178,20 +182,26 @@ int runDemo(const DemoOptions& options)
         if (!frameWanted({host.watch.seen, isPaused(show.clock), host.drawAgain, frameStart - host.lastDrawn})) {
             // unseen, the show moves on with the music; paused, it holds
             moveShowOn(show, frameStart);
+            skipSpongeFrame(sponge);
             sleepFor(0.05);
             continue;
         }
         SceneFrame frame = showFrame(show, readClock, int(host.width), int(host.height));
         // the cubes the sponge drew in the frame before
         if (options.showFrameRate)
-            frame.readout = placeReadout(host.rate, sponge.cubesShown);
-        drawFrame(sponge, frame);
+            frame.readout = placeReadout(host.rate, cubesShown(sponge));
+        drawFrame(startSpongeFrame(sponge, frameStart, int(host.width), int(host.height)), frame);
         window->display();
         host.lastDrawn = frameStart;
         host.drawAgain = false;
         countFrame(host.rate, readClock());
         // where vertical sync holds nothing back, the loop waits of its own accord
-        sleepFor(pauseAfterFrame(host.limit, readClock() - frameStart, processorSeconds() - processorAtStart));
+        const double pause = pauseAfterFrame(host.limit, readClock() - frameStart, processorSeconds() - processorAtStart);
+        endSpongeFrame(sponge, pause);
+        // a still frame of a paused show is no frame of the running show
+        if (isPaused(show.clock))
+            skipSpongeFrame(sponge);
+        sleepFor(pause);
     }
 
     // Shutdown runs in reverse order of creation as the scope ends: the show,

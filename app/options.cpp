@@ -193,7 +193,7 @@ std::string demoUsage()
            "                   default, has 8000\n"
            "  --single-list    draw every cube every frame from one display list: the\n"
            "                   same picture, the reference its culled drawing is held to,\n"
-           "                   and slower from level 3 on\n"
+           "                   rather than the way its first frames find cheaper here\n"
            "  --help           this text\n"
            "  --version        the version\n"
            "\n"

@@ -31,6 +31,11 @@ void restoreStandardError(int saved);
 // Seconds of processor time the process has used on all its threads, since some fixed moment.
 double processorSeconds();
 
+// Seconds of processor time the calling thread has used, since some fixed
+// moment: the drawing thread's share of a frame, without a software GL's own
+// threads, which rasterise what a GPU would.
+double threadProcessorSeconds();
+
 // Whether the program runs under a screensaver's name, as Windows starts a .scr.
 bool runsAsScreensaver();
 

@@ -18,15 +18,29 @@ bool stopSignalled()
     return false;
 }
 
+namespace {
+
+// A time the system counts in units of 100 ns, in seconds.
+double secondsOf(const FILETIME& t)
+{
+    return double((unsigned long long)(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
+}
+
+} // namespace
+
 double processorSeconds()
 {
-    // in units of 100 ns, in kernel and in user mode
+    // in kernel and in user mode
     FILETIME created, exited, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto seconds = [](const FILETIME& t) {
-        return double((unsigned long long)(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
+    return secondsOf(kernel) + secondsOf(user);
+}
+
+double threadProcessorSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    return secondsOf(kernel) + secondsOf(user);
 }
 
 int silenceStandardError()

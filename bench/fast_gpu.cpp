@@ -199,6 +199,7 @@ void printInfinitelyFastGpu()
                 "   n: runs of %.0f s\n",
                 liveSeconds);
     printLiveShares({{"", {}}});
+    printDemoChoices(true);
 }
 
 void printGlThread()

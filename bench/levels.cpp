@@ -86,4 +86,5 @@ void printLevels()
     printColumns();
     for (int level = lowestLevel; level <= highestLevel; ++level)
         printLevel(level);
+    printDemoChoices(false);
 }

@@ -1,5 +1,5 @@
 // The live demo's frames a second on screens of three sizes and at two levels, as Mesa's own
-// heads-up display counts them, against the same demo built to draw the single list.
+// heads-up display counts them, drawn the way the demo chose, against the demo told to draw the single list.
 #include "bench/figures.h"
 #include "bench/sections.h"
 
@@ -104,8 +104,8 @@ void printMeasure(const Measure& measure, const std::string& folder)
             printRow((label + ", single list, frames a second").c_str(), spreadOf(singleList), 1);
             printRow((label + ", single list, memory, MB").c_str(), spreadOf(singleMegabytes), 0);
         }
-        printRow((label + ", culled (the demo), frames a second").c_str(), spreadOf(culled), 1);
-        printRow((label + ", culled, memory, MB").c_str(), spreadOf(culledMegabytes), 0);
+        printRow((label + ", the demo's own choice, frames a second").c_str(), spreadOf(culled), 1);
+        printRow((label + ", the demo's own choice, memory, MB").c_str(), spreadOf(culledMegabytes), 0);
     } catch (const std::runtime_error& error) {
         std::printf("  %d x %d not measured: %s\n", size.width, size.height, error.what());
     }

@@ -30,6 +30,9 @@ void printLiveFrameRate();
 // The sponge at each level: start-up, memory, and the culled frame against the single list.
 void printLevels();
 
+// The live demo's choice of drawing at each level, as it says it: on llvmpipe, or with drawing discarded.
+void printDemoChoices(bool drawingDiscarded);
+
 // Each level's frames with all drawing discarded, in a child of the bench: what the processor does for a
 // frame, as on an infinitely fast GPU.
 void printInfinitelyFastGpu();

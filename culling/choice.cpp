@@ -241,6 +241,11 @@ void chooseShownCubes(Visibility& visibility, const CubeList& cubes, const View&
         found(first);
 }
 
+double choiceThreadsSeconds(const Visibility& visibility)
+{
+    return visibility.inside->threads ? visibility.inside->threads->processorSeconds() : 0.0;
+}
+
 ChoiceCounts countsOfTheLastChoice(const Visibility& visibility)
 {
     ChoiceCounts counts;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -13,6 +14,15 @@ namespace {
 {
     std::fprintf(stderr, "the choice's threads: %s\n", what);
     std::abort();
+}
+
+// Seconds of processor the calling thread has used: what a host weighs a
+// frame's choice by, on whichever core it ran.
+double threadSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -73,9 +83,18 @@ void ChoiceThreads::serve(std::size_t strip)
         served = requests_;
         const Request request = request_;
         lock.unlock();
+        const double before = threadSeconds();
         chooseUpTo(request.strips[strip], *request.blocks, *request.cubes, request.view, request.cubes->size());
+        const double spent = threadSeconds() - before;
         lock.lock();
+        processorSeconds_ += spent;
         if (--running_ == 0)
             done_.notify_all();
     }
+}
+
+double ChoiceThreads::processorSeconds()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return processorSeconds_;
 }

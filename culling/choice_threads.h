@@ -41,6 +41,9 @@ public:
     // Waits until every one has.
     void waitForOtherStrips();
 
+    // Seconds of processor the threads have spent choosing, since they started.
+    double processorSeconds();
+
 private:
     // The choice asked for, as each thread takes it.
     struct Request {
@@ -63,5 +66,6 @@ private:
     std::size_t running_ = 0;    // threads still choosing the last request
     bool requested_ = false;     // a request made and not yet waited for
     bool ending_ = false;
+    double processorSeconds_ = 0.0; // every thread's choosing, added as each finishes a strip
     std::vector<std::thread> threads_;
 };

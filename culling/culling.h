@@ -165,3 +165,8 @@ void chooseShownCubes(Visibility& visibility, const CubeList& cubes, const View&
 using CubesFound = std::function<void(std::size_t first)>;
 void chooseShownCubes(Visibility& visibility, const CubeList& cubes, const View& view, const PixelBox& spongeBox,
                       std::size_t step, const CubesFound& found);
+
+// Seconds of processor that the choice's own threads, those of the strips
+// after the first, have spent choosing so far; none where it has no threads.
+// With the calling thread's, what choosing costs a frame.
+double choiceThreadsSeconds(const Visibility& visibility);

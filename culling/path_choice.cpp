@@ -27,11 +27,10 @@ constexpr double holdingSlack = 1.1;
 // The sample slows the culled frames where they come a quarter slower with
 // it: more than a busy machine's frames wander by, and every cube, eight times
 // the sample or more, would then take three times the culled frame's interval.
-// But only where the culled frames leave the page's thread idle for most of
-// their interval: where the processor sets their pace, a frame slower with
-// the sample says nothing of the drawing.
+// But only where the culled frames leave the processor measured idle for
+// much of their interval (PathChoice::drawingBoundShare): where the processor
+// sets their pace, a frame slower with the sample says nothing of the drawing.
 constexpr double slowedBySample = 1.25;
-constexpr double processorBound = 0.5;
 
 // A stage ends early where the other kind's two runs of a round take, on
 // average, so many times the culled frames' interval: such a path cannot
@@ -99,19 +98,32 @@ double usualIntervalOf(const PathTrial& trial)
     return meanOf(intervals, 0, kept);
 }
 
-// The trial's last `frames` frames took `ratio` times the culled frames' interval or longer, on average.
-bool hopeless(const PathTrial& trial, int frames, double ratio, const PathTrial& culled)
+// Frames of `intervalMs` are slower than the culled frames by `ratio` and by more than the jitter.
+bool slower(double intervalMs, double ratio, const PathChoice& choice)
 {
-    if (trial.count < frames || culled.count == 0)
-        return false;
-    return meanOf(trial.intervalMs, trial.count - frames, trial.count) > ratio * costOf(culled).intervalMs;
+    const double culledMs = costOf(choice.culled).intervalMs;
+    return intervalMs > std::max(ratio * culledMs, culledMs + choice.jitterMs);
 }
 
-// The culled frames wait on the drawing, not on the page's thread.
-bool drawingBound(const PathTrial& culled)
+// The trial's last `frames` frames took `ratio` times the culled frames'
+// interval or longer, on average, the longest of them left out: one frame
+// held up by other work ends no stage.
+bool hopeless(const PathTrial& trial, int frames, double ratio, const PathChoice& choice)
 {
-    const PathCost cost = costOf(culled);
-    return cost.processorMs < processorBound * cost.intervalMs;
+    if (trial.count < frames || choice.culled.count == 0)
+        return false;
+    const int first = trial.count - frames;
+    const auto begin = trial.intervalMs.begin() + first, end = trial.intervalMs.begin() + trial.count;
+    const double longest = *std::max_element(begin, end);
+    const double meanButLongest = (meanOf(trial.intervalMs, first, trial.count) * frames - longest) / (frames - 1);
+    return slower(meanButLongest, ratio, choice);
+}
+
+// The culled frames wait on the drawing, not on the processor measured.
+bool drawingBound(const PathChoice& choice)
+{
+    const PathCost cost = costOf(choice.culled);
+    return cost.processorMs < choice.drawingBoundShare * cost.intervalMs;
 }
 
 void choose(PathChoice& choice, DrawingPath path)
@@ -137,8 +149,8 @@ PathTrial& othersTrial(PathChoice& choice)
 bool hopelessRuns(PathChoice& choice)
 {
     if (choice.stage == TrialStage::sampled)
-        return drawingBound(choice.culled) && hopeless(choice.sampled, hopelessFrames, hopelessSample, choice.culled);
-    return hopeless(choice.whole, hopelessFrames, hopelessWhole, choice.culled);
+        return drawingBound(choice) && hopeless(choice.sampled, hopelessFrames, hopelessSample, choice);
+    return hopeless(choice.whole, hopelessFrames, hopelessWhole, choice);
 }
 
 // A round ended with enough of both kinds: the sample's verdict, or the rule's.
@@ -149,8 +161,7 @@ void endStage(PathChoice& choice)
         return;
     }
     // the sample slowed the culled frames: every cube would come at a fraction of their pace
-    if (drawingBound(choice.culled) &&
-        costOf(choice.sampled).intervalMs > slowedBySample * costOf(choice.culled).intervalMs) {
+    if (drawingBound(choice) && slower(costOf(choice.sampled).intervalMs, slowedBySample, choice)) {
         choose(choice, DrawingPath::culled);
         return;
     }
@@ -220,8 +231,12 @@ PathChoice fixedPathChoice(DrawingPath path)
 
 void chooseAgain(PathChoice& choice)
 {
-    if (choice.state != ChoiceState::fixed)
-        choice = triedPathChoice();
+    if (choice.state == ChoiceState::fixed)
+        return;
+    const double share = choice.drawingBoundShare, jitterMs = choice.jitterMs;
+    choice = triedPathChoice();
+    choice.drawingBoundShare = share;
+    choice.jitterMs = jitterMs;
 }
 
 void noteFrame(PathChoice& choice, const FrameCost& cost)

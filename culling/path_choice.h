@@ -98,6 +98,17 @@ struct PathChoice {
     // the GL meet the sponge for the first time there, and whatever the page
     // does as it starts competes with them. They are frames the show draws anyway.
     int warmUpFrames = 12;
+    // The culled frames wait on the drawing, and a sample that slows them
+    // says the drawing would slow every cube more, where they keep the
+    // processor measured busy for less than this share of their interval. The
+    // page's thread does the page's other work too; the desktop's figure is
+    // its drawing and choosing alone, beside the GL's own threads.
+    double drawingBoundShare = 0.5;
+    // Frames slower than the culled ones by no more than this are not slow
+    // enough to end a stage early, nor to rule every cube out by the sample:
+    // a browser's frame clock paces the page's frames, but the desktop's,
+    // where no display paces them, jitter by milliseconds.
+    double jitterMs = 0.0;
     int stageFrames = 0;              // drawn in this stage
     PathTrial culled, sampled, whole; // the frames of each kind; the culled, of this stage
 };
@@ -111,7 +122,8 @@ PathChoice triedPathChoice();
 // A choice of one path only, that no measurement changes.
 PathChoice fixedPathChoice(DrawingPath path);
 
-// Tries both paths again, from the next frame on, unless the choice is fixed.
+// Tries both paths again, from the next frame on, unless the choice is fixed;
+// what the host measures stays what it was.
 void chooseAgain(PathChoice& choice);
 
 // The frame just drawn, as the choice said, cost this; the trial moves on and,

@@ -54,6 +54,13 @@ void drawChosen(const SpongeDrawing& drawing, std::size_t first, double scale)
     }
 }
 
+// The trial's sample of every cube, each at `scale` of its edge.
+void drawSample(const SpongeDrawing& drawing, double scale)
+{
+    for (std::size_t k = 0; k < drawing.sampleCubes; ++k)
+        drawCubeThrough(drawing.cubes[drawing.sampleOrder[k]], scale, drawing.list);
+}
+
 // The choice under `view`, the cores of the cubes found so far going to the
 // GL while the rest are looked for; then the outlines.
 void chooseAndDraw(SpongeDrawing& drawing, const View& view, const PixelBox& box, const SpongeColours& colours)
@@ -62,8 +69,10 @@ void chooseAndDraw(SpongeDrawing& drawing, const View& view, const PixelBox& box
     chooseShownCubes(drawing.visibility, drawing.cubes, view, box, cubesPerFlush,
                      [&drawing](std::size_t first) { drawChosen(drawing, first, coreScale); });
     drawing.cubesShown = int(drawing.visibility.shown.size());
+    drawSample(drawing, coreScale);
     startOutlinesIn(colours);
     drawChosen(drawing, 0, 1.0);
+    drawSample(drawing, 1.0);
 }
 
 // Whether the GL builds the frame's projection and camera as the scene does:
@@ -102,7 +111,8 @@ bool glBuildsTheScenesView()
 
 SpongeDrawing::SpongeDrawing(SpongeDrawing&& other) noexcept
     : path(other.path), list(std::exchange(other.list, 0)), cubes(std::move(other.cubes)),
-      visibility(std::move(other.visibility)), cubesShown(other.cubesShown)
+      visibility(std::move(other.visibility)), cubesShown(other.cubesShown),
+      sampleOrder(std::move(other.sampleOrder)), sampleCubes(other.sampleCubes)
 {
 }
 
@@ -116,6 +126,8 @@ SpongeDrawing& SpongeDrawing::operator=(SpongeDrawing&& other) noexcept
         cubes = std::move(other.cubes);
         visibility = std::move(other.visibility);
         cubesShown = other.cubesShown;
+        sampleOrder = std::move(other.sampleOrder);
+        sampleCubes = other.sampleCubes;
     }
     return *this;
 }

@@ -27,6 +27,11 @@ struct SpongeDrawing {
     CubeList cubes;         // culled: the cubes, and their choice
     Visibility visibility;
     int cubesShown = 0;     // in the frame drawn last
+    // Culled: while a trial weighs whether drawing every cube could pay, the
+    // first `sampleCubes` of `sampleOrder` (path_choice.h) drawn too, each
+    // pass over the chosen cubes' own: more cubes than can show, the same pixels.
+    std::vector<std::uint32_t> sampleOrder;
+    std::size_t sampleCubes = 0;
 
     SpongeDrawing() = default;
     SpongeDrawing(SpongeDrawing&& other) noexcept;

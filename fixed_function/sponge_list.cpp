@@ -15,15 +15,6 @@ void pushCube(const Cube& cube, double scale)
     glScalef(s, s, s);
 }
 
-void drawCubesScaled(const CubeList& cubes, double scale)
-{
-    for (const Cube& cube : cubes) {
-        pushCube(cube, scale);
-        drawUnitCube();
-        glPopMatrix();
-    }
-}
-
 } // namespace
 
 void startCores()
@@ -53,14 +44,23 @@ void drawCubeThrough(const Cube& cube, double scale, GLuint unitCube)
     glPopMatrix();
 }
 
+void drawCubeRange(const CubeList& cubes, std::size_t first, std::size_t last, double scale)
+{
+    for (std::size_t k = first; k < last; ++k) {
+        pushCube(cubes[k], scale);
+        drawUnitCube();
+        glPopMatrix();
+    }
+}
+
 void drawCubesInset(const CubeList& cubes)
 {
-    drawCubesScaled(cubes, coreScale);
+    drawCubeRange(cubes, 0, cubes.size(), coreScale);
 }
 
 void drawCubesFull(const CubeList& cubes)
 {
-    drawCubesScaled(cubes, 1.0);
+    drawCubeRange(cubes, 0, cubes.size(), 1.0);
 }
 
 void drawSpongePasses(const CubeList& cubes)

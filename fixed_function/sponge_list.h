@@ -30,6 +30,11 @@ void drawCubeThrough(const Cube& cube, double scale, GLuint unitCube);
 // directly. Leaves polygon mode GL_LINE and the colour green.
 void drawSpongePasses(const CubeList& cubes);
 
+// Cubes [first, last) at `scale` of their edge (coreScale, or 1): the single
+// list's commands for them, so that lists of parts of each pass, called in
+// order after each pass's state, replay the single list.
+void drawCubeRange(const CubeList& cubes, std::size_t first, std::size_t last, double scale);
+
 // Records both passes into a new display list and returns its name; nothing is drawn.
 //
 // Each call of the list draws at the current matrix, which it leaves as it found it

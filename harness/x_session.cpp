@@ -59,6 +59,7 @@ pid_t startDemo(const DemoLaunch& demo, const std::vector<int>& closed)
     launch.words.push_back(demo.binary);
     launch.words.insert(launch.words.end(), demo.arguments.begin(), demo.arguments.end());
     launch.workingFolder = demo.workingFolder;
+    launch.output = demo.workingFolder + "/stdout.txt";
     launch.errors = demo.workingFolder + "/stderr.txt";
     launch.closed = closed;
     launch.environment = {

@@ -37,9 +37,10 @@ struct DemoLaunch {
     std::vector<std::pair<std::string, std::optional<std::string>>> environment; // more to set, or unset
 };
 
-// Starts the demo with its standard input and output on /dev/null and its
-// standard error in workingFolder/stderr.txt; those of the descriptors 0, 1
-// and 2 listed in `closed` it finds closed instead. It dies with the test.
+// Starts the demo with its standard input on /dev/null and its standard
+// output and error in workingFolder/stdout.txt and stderr.txt; those of the
+// descriptors 0, 1 and 2 listed in `closed` it finds closed instead. It dies
+// with the test.
 pid_t startDemo(const DemoLaunch& launch, const std::vector<int>& closed = {});
 
 // A client connection, tried a few times: a fresh Xvfb may refuse the first.

@@ -97,6 +97,95 @@ TEST_F(ClockTest, TurnsTheSpongeAndMovesTheMessageAtTheirRates)
 }
 
 // ---------------------------------------------------------------------------
+// The sponge drawn the way that costs this machine less
+
+// The line the demo says its choice in, once made, with --fps; empty until then.
+std::string choiceLine(const std::string& folder)
+{
+    const std::string said = readFile(folder + "/stdout.txt");
+    const std::string::size_type start = said.rfind("lattice_spin: the sponge: ");
+    if (start == std::string::npos)
+        return "";
+    return said.substr(start, said.find('\n', start) - start);
+}
+
+// Both drawings tried in the frames the show draws anyway, and the cheaper
+// kept: with the GL's work discarded (GALLIUM_NOOP), the single list replays
+// cheaper than choosing at level 1 and dearer at level 3, as the benchmark's
+// frame costs print; on llvmpipe the culled frames draw far faster.
+TEST_F(DemoTest, TriesBothDrawingsAndSaysWhichItKeeps)
+{
+    const struct {
+        const char* name;
+        bool drawingDiscarded;
+        const char* level;
+        bool singleListAsked;
+        const char* kept; // how the line goes on
+    } cases[] = {
+        {"no drawing's cost, level 1", true, "1", false, "the single list, the cheaper here"},
+        {"no drawing's cost, level 3", true, "3", false, "the cubes that can show"},
+        {"llvmpipe, level 3", false, "3", false, "the cubes that can show"},
+        {"the single list asked for", false, "3", true, "the single list, as asked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        arguments = {"--fps", "--level", c.level};
+        if (c.singleListAsked)
+            arguments.push_back("--single-list");
+        environment = {{"GALLIUM_NOOP", c.drawingDiscarded ? std::optional<std::string>("1") : std::nullopt}};
+        ASSERT_NE(launch(), Window(None));
+        std::string line;
+        EXPECT_TRUE(waitUntil([&] { return !(line = choiceLine(folder)).empty(); }, patience))
+            << "no choice said; the demo said: " << readFile(folder + "/stderr.txt");
+        std::cout << line << "\n";
+        EXPECT_EQ(line.rfind(std::string("lattice_spin: the sponge: ") + c.kept, 0), 0u) << line;
+        tapKey(x, XK_Escape);
+        ASSERT_NO_FATAL_FAILURE(expectExitsWithZero());
+        ASSERT_TRUE(waitUntil([&] { return !waitForWindow(x, "Lattice_Spin", 0.0); }, patience));
+    }
+}
+
+// A new size and a new context while the trial runs, at level 2, where it
+// draws every cube from the list it makes in parts: the trial starts again,
+// and the picture is the frame function's at some reading.
+TEST_F(DemoTest, ANewSizeAndANewContextMidTrialLeaveThePictureRight)
+{
+    Reference reference;
+    ASSERT_TRUE(reference.start(2));
+    arguments = {"--fps", "--level", "2", "--window"};
+    const double launched = steadySeconds();
+    const Window window = launchShowingSponge();
+    ASSERT_NE(window, Window(None));
+    EXPECT_EQ(choiceLine(folder), "") << "the trial was over before the new size";
+    XResizeWindow(x, window, 640, 480);
+    XFlush(x);
+    // the readout lights the band above the box, so the picture is not looked at here
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(waitUntil(
+        [&] { return XGetWindowAttributes(x, window, &attributes) && attributes.width == 640; }, patience));
+    EXPECT_EQ(choiceLine(folder), "") << "the trial was over before the new context";
+    tapKey(x, XK_F11);
+    std::string line;
+    ASSERT_TRUE(waitUntil([&] { return !(line = choiceLine(folder)).empty(); }, patience)) << "no choice said";
+    std::cout << line << "\n";
+    ASSERT_TRUE(waitUntil([&] { return spongeShows(); }, patience)) << "no sponge fullscreen";
+
+    // a frame of the chosen drawing, fullscreen: the reading it shows lies between the launch and now
+    expectStillDrawing();
+    const Image shown = grabScreen(x);
+    int mismatch = 0;
+    const double reading = reference.bestReading(shown, 0.0, secondsSince(launched), mismatch);
+    const PixelBox box = spongeBoxIn(pictureRegion(800, 600));
+    const int green = shown.countGreen(0, 799, box.y, box.y + box.height - 1);
+    std::cout << "reading " << reading << " s; pixels differing from the frame function's: " << mismatch << " of some "
+              << green << " green\n";
+    // as the clock's test allows: a reading found to some hundred-thousandths leaves a few pixels on edges
+    EXPECT_LT(mismatch, green / 20);
+    tapKey(x, XK_Escape);
+    expectExitsWithZero();
+}
+
+// ---------------------------------------------------------------------------
 // What the demo does not act on
 
 TEST_F(DemoTest, OtherKeysAndEscapesReleaseAreIgnored)

@@ -14,9 +14,9 @@ struct Reference {
     const PixelBox box = spongeBoxIn(pictureRegion(800, 600));
 
     // the culled sponge, the single list's pixels in half the time (gl_tests holds it to them)
-    bool start()
+    bool start(int level = demoLevel)
     {
-        return startOffscreenDemo(demo, SpongePath::culled);
+        return startOffscreenDemo(demo, SpongePath::culled, level);
     }
 
     Image frameAt(double reading)

@@ -1,6 +1,7 @@
 // The culled sponge against the single list in a real Mesa context: the same pixels at every size
 // and level, every front-most cube drawn, and the single list where the culling cannot hold.
 #include "culling/choice.h"
+#include "fixed_function/list_in_parts.h"
 #include "offscreen/offscreen_demo.h"
 #include "tests/support/exactness.h"
 #include "tests/support/offscreen_pixels.h"
@@ -73,6 +74,36 @@ TEST_F(CulledFramesTest, ViewsAlongTheSymmetryAxesAreTheSingleListsPixels)
                 sponges.expectExact({x, y, z}, ++view % 2 == 0);
                 sponges.expectExact({x + 0.01f, y - 0.01f, z + 0.02f}, false);
             }
+}
+
+// A trial's sample of every cube drawn over the culled frame, as many as an
+// eighth of the sponge, and every cube: more than can show, the same pixels.
+TEST_F(CulledFramesTest, ASampleOfEveryCubeOverTheCulledFrameLeavesItsPixels)
+{
+    SpongeDrawing& culled = sponges.check.culled;
+    culled.sampleOrder = sampleOrder(culled.cubes.size());
+    for (const std::size_t sample : {culled.cubes.size() / 8, culled.cubes.size()}) {
+        culled.sampleCubes = sample;
+        for (int k = 1; k <= 8; ++k)
+            sponges.expectExact(spreadView(13 * k), false);
+    }
+}
+
+// The single list made in parts, a pass each, is the single list's pixels; dropped, its lists go.
+TEST_F(CulledFramesTest, TheListInPartsIsTheSingleListsPixels)
+{
+    ListInParts list;
+    while (!listMade(list))
+        makeNextPart(list, sponges.check.cubes);
+    EXPECT_GT(list.parts, 2) << "level 3 in parts of a pass";
+    const GLuint first = list.first;
+    sponges.check.culled = std::move(list.whole);
+    for (int k = 1; k <= 8; ++k)
+        sponges.expectExact(spreadView(17 * k), false);
+    dropList(list);
+    EXPECT_FALSE(glIsList(first));
+    EXPECT_FALSE(listMade(list));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 // A culled frame allocates nothing once the first at its size has been drawn.

@@ -504,6 +504,28 @@ TEST(Choice, ABoxOfNoPixelsOrFewChoosesWithinIt)
         }
 }
 
+// What the choice's own threads spend, which a host adds to its drawing
+// thread's to weigh a frame: nothing without threads, and more with each choice.
+TEST(Choice, TheThreadsCountTheProcessorTheySpend)
+{
+    const CubeList cubes = spongeOfLevel(demoLevel);
+    const SceneFrame frame = composeFrame({10.0f, 20.0f, 30.0f}, makeScroller(""), 800, 600);
+    for (int strips : {1, 2}) {
+        Visibility visibility = makeVisibility(cubes, 24, 8, strips);
+        double spent = choiceThreadsSeconds(visibility);
+        EXPECT_EQ(spent, 0.0) << strips << " strips, before any choice";
+        for (int choice = 0; choice < 3; ++choice) {
+            chooseShownCubes(visibility, cubes, spongeViewOf(frame, 8), frame.spongeBox);
+            const double now = choiceThreadsSeconds(visibility);
+            if (strips == 1)
+                EXPECT_EQ(now, 0.0) << "no threads";
+            else
+                EXPECT_GT(now, spent) << "choice " << choice;
+            spent = now;
+        }
+    }
+}
+
 // The threads choose each strip as one thread choosing the strips in turn, in
 // any order, would, as the benchmark does to time them apart: the same cubes,
 // however many strips there are.

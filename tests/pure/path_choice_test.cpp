@@ -199,6 +199,53 @@ TEST(PathTrialTest, TriesTheCulledWithAndWithoutASampleThenTheWholeAShortWhileAn
     }
 }
 
+// The desktop's frames: the processor is its drawing thread's and the choice's
+// threads', a software GL rasterising beside them; the interval leaves out the
+// frame limiter's own wait, so that where no display paces the frames it is
+// the frame's own time. Figures as the demo measured them under GALLIUM_NOOP
+// and on llvmpipe, at 800 x 600, in milliseconds.
+TEST(PathTrialTest, TheDesktopKeepsTheCheaperOfItsSingleListAndItsCulledFrames)
+{
+    struct Case {
+        const char* name;
+        Machine machine;
+        DrawingPath chosen;
+        bool listMade; // every cube was drawn: the host made the single list for it
+    };
+    const Case cases[] = {
+        // no drawing's cost: the single list replays cheaper than choosing at the small levels
+        {"no drawing's cost, level 1", {{0.95, 1.4}, {0.95, 1.3}, {0.3, 0.7}}, DrawingPath::whole, true},
+        {"no drawing's cost, level 2", {{1.9, 2.2}, {1.9, 2.1}, {0.8, 1.3}}, DrawingPath::whole, true},
+        // the X server's round trip a little longer in the sample's frames: no verdict on a millisecond
+        {"no drawing's cost, level 1, the sample's frames waiting longer", {{0.6, 1.0}, {0.6, 1.4}, {0.3, 0.7}},
+         DrawingPath::whole, true},
+        // a frame held up a tenth of a second now and then, on a busy machine
+        {"no drawing's cost, level 1, frames held up", {{0.95, 1.4}, {0.95, 1.3}, {0.3, 0.7}, 0.0, 6, 100.0},
+         DrawingPath::whole, true},
+        {"no drawing's cost, level 3", {{5.7, 7.2}, {6.5, 11.5}, {9.8, 11.1}}, DrawingPath::culled, true},
+        {"no drawing's cost, level 4", {{36.7, 67.9}, {44.0, 90.0}, {189.0, 300.0}}, DrawingPath::culled, false},
+        // llvmpipe: its threads rasterise; the sample slows the larger levels' frames by more than a display's frame
+        {"llvmpipe, level 1", {{0.85, 5.2}, {0.9, 4.2}, {0.4, 4.6}}, DrawingPath::whole, true},
+        {"llvmpipe, level 3", {{10.5, 29.2}, {11.0, 35.1}, {2.0, 120.0}}, DrawingPath::culled, true},
+        {"llvmpipe, level 4", {{58.9, 199.0}, {70.0, 300.0}, {10.0, 1100.0}}, DrawingPath::culled, false},
+        // the drawing thread busy for half of each frame: it still waits on the drawing
+        {"llvmpipe, level 4, on a slower processor", {{73.0, 149.0}, {90.0, 278.0}, {10.0, 1100.0}},
+         DrawingPath::culled, false},
+        // a GPU that keeps the list: choosing 160,000 cubes takes longer than the display's frame
+        {"a GPU at level 4", {{38.0, 40.0}, {48.0, 50.0}, {0.3, sixtyHz}}, DrawingPath::whole, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathChoice desktop = triedPathChoice();
+        desktop.drawingBoundShare = 0.75;
+        desktop.jitterMs = sixtyHz;
+        const TrialRun run = runTrial(c.machine, desktop);
+        ASSERT_EQ(run.choice.state, ChoiceState::chosen);
+        EXPECT_EQ(run.choice.drawing, c.chosen);
+        EXPECT_EQ(framesOf(run, Kind::whole) > 0, c.listMade);
+    }
+}
+
 // After the first culled frames, in each stage the culled frames take turns with
 // the other kind, three at a time, culled, other, other, culled: a machine
 // warming up weighs on both alike.
@@ -266,7 +313,11 @@ TEST(PathTrialTest, AChangeTriesBothAgainAndAFixedPathStays)
     EXPECT_FALSE(drawsSample(run.choice));
 
     // a new size, say, on a machine where the other path is now the cheaper
+    run.choice.drawingBoundShare = 0.75;
+    run.choice.jitterMs = 5.0;
     chooseAgain(run.choice);
+    EXPECT_EQ(run.choice.drawingBoundShare, 0.75) << "the host measures as before";
+    EXPECT_EQ(run.choice.jitterMs, 5.0) << "the host measures as before";
     EXPECT_EQ(run.choice.state, ChoiceState::trying);
     EXPECT_EQ(run.choice.drawing, DrawingPath::culled);
     EXPECT_EQ(run.choice.whole.count, 0);
