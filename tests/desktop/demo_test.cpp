@@ -192,7 +192,8 @@ TEST_F(DemoTest, OtherKeysAndEscapesReleaseAreIgnored)
 {
     const Window window = launchShowingSponge();
     ASSERT_NE(window, Window(None));
-    const KeySym others[] = {XK_a, XK_q, XK_space, XK_Return, XK_F4, XK_BackSpace, XK_Shift_L};
+    // not Space, which holds the show: the picture would stand still
+    const KeySym others[] = {XK_a, XK_q, XK_Return, XK_F4, XK_BackSpace, XK_Shift_L};
     for (KeySym key : others)
         tapKey(x, key);
     // a release of Escape with no press before it
