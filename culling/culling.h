@@ -55,7 +55,7 @@
 // - the choice: occlusion culling and view-frustum culling at once, on the
 //   processor, conservative: it may keep a cube that cannot show, never the
 //   other way round.
-// - a cube's core, drawn black at 0.97 of its edge, and its outline, the
+// - a cube's core, drawn black at `coreScale` of its edge, and its outline, the
 //   green edges at full size: the occluder and the occludee of each cube.
 // - the footprint (footprint.h): a conservative rasterisation of a box's
 //   fragments: the pixels its lines and faces can reach, and the nearest

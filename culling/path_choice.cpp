@@ -194,7 +194,8 @@ std::vector<std::uint32_t> sampleOrder(std::size_t cubes)
     // A step near the golden ratio's share of the list, sharing no factor with
     // its length: its multiples visit every place once, and every run of them
     // from the start leaves gaps of at most three lengths, evenly mixed.
-    std::size_t step = std::size_t(std::lround(0.6180339887 * double(cubes)));
+    const double goldenShare = (std::sqrt(5.0) - 1.0) / 2.0;
+    std::size_t step = std::size_t(std::lround(goldenShare * double(cubes)));
     while (cubes > 1 && std::gcd(step, cubes) != 1)
         ++step;
     std::vector<std::uint32_t> order(cubes);
